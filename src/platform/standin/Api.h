@@ -1,0 +1,7 @@
+#pragma once
+// Our stand-in of the Windows calls that the program makes, one header per
+// family. Tests drive it through the matching *Control.h headers.
+#include "platform/standin/Types.h"
+#include "platform/standin/Mmsystem.h"
+#include "platform/standin/Windowing.h"
+#include "platform/standin/Files.h"

@@ -1,0 +1,52 @@
+#pragma once
+// Stand-in of the Windows multimedia calls: MIDI output, the periodic
+// multimedia timer, and Sleep.
+#include "platform/standin/Types.h"
+
+using MMRESULT = UINT;
+using MMVERSION = UINT;
+
+struct HMIDIOUT__;
+using HMIDIOUT = HMIDIOUT__*;
+using LPHMIDIOUT = HMIDIOUT*;
+
+inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
+inline constexpr MMRESULT MMSYSERR_ERROR = 1;
+inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
+inline constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
+inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+
+inline constexpr DWORD CALLBACK_NULL = 0x00000000;
+inline constexpr UINT TIME_ONESHOT = 0x0000;
+inline constexpr UINT TIME_PERIODIC = 0x0001;
+inline constexpr int MAXPNAMELEN = 32;
+
+struct MIDIOUTCAPSA {
+  WORD wMid;
+  WORD wPid;
+  MMVERSION vDriverVersion;
+  CHAR szPname[MAXPNAMELEN];
+  WORD wTechnology;
+  WORD wVoices;
+  WORD wNotes;
+  WORD wChannelMask;
+  DWORD dwSupport;
+};
+static_assert(sizeof(MIDIOUTCAPSA) == 52, "the record the port hands to midiOutGetDevCapsA");
+
+using LPTIMECALLBACK = void(CALLBACK*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
+                                       DWORD_PTR dw2);
+
+UINT WINAPI midiOutGetNumDevs();
+MMRESULT WINAPI midiOutGetDevCapsA(UINT_PTR uDeviceID, MIDIOUTCAPSA* pmoc, UINT cbmoc);
+MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback,
+                            DWORD_PTR dwInstance, DWORD fdwOpen);
+MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg);
+MMRESULT WINAPI midiOutClose(HMIDIOUT hmo);
+
+MMRESULT WINAPI timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
+                             UINT fuEvent);
+MMRESULT WINAPI timeKillEvent(UINT uTimerID);
+
+void WINAPI Sleep(DWORD dwMilliseconds);

@@ -1,0 +1,35 @@
+#pragma once
+// Test control of the stand-in's top-level windows: create them in
+// enumeration order with a class and a title, change or destroy them, and read
+// the messages each one received.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/standin/Types.h"
+
+namespace standin {
+
+// Answers a message sent to a window; an empty handler answers 0.
+using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+struct ReceivedMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::chrono::steady_clock::time_point time;
+};
+
+// A new top-level window, last in the enumeration order.
+HWND CreateTopLevelWindow(const std::string& className, const std::string& title,
+                          WindowHandler handler = {});
+void SetWindowTitle(HWND window, const std::string& title);
+// After this the handle names no window: reads give nothing, sends do nothing.
+void DestroyTopLevelWindow(HWND window);
+// Every message that SendMessageA delivered to the window, in order.
+std::vector<ReceivedMessage> ReceivedMessages(HWND window);
+// Forgets every window.
+void ResetWindows();
+
+}  // namespace standin
