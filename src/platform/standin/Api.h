@@ -5,3 +5,5 @@
 #include "platform/standin/Mmsystem.h"
 #include "platform/standin/Windowing.h"
 #include "platform/standin/Files.h"
+#include "platform/standin/Kernel.h"
+#include "platform/standin/Messages.h"

@@ -1,0 +1,178 @@
+#include "platform/standin/Kernel.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "platform/standin/KernelControl.h"
+#include "platform/standin/MessageQueue.h"
+
+namespace {
+
+struct KernelObject {
+  bool isEvent = false;
+  bool manualReset = false;
+  bool signalled = false;
+  std::function<void()> onClose;
+};
+
+// Handles are numbers that are never handed out twice, so a handle closed
+// twice or made up is noticed rather than hitting a newer object.
+class HandleTable {
+ public:
+  static HandleTable& Instance() {
+    static HandleTable table;
+    return table;
+  }
+
+  HANDLE Add(KernelObject object) {
+    std::lock_guard lock(mutex_);
+    next_ += 4;
+    objects_.emplace(next_, std::move(object));
+    return reinterpret_cast<HANDLE>(next_);
+  }
+
+  bool Close(HANDLE handle) {
+    std::function<void()> onClose;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
+      if (found == objects_.end()) {
+        return false;
+      }
+      onClose = std::move(found->second.onClose);
+      objects_.erase(found);
+    }
+    if (onClose) {
+      onClose();
+    }
+    return true;
+  }
+
+  bool Signal(HANDLE handle) {
+    std::lock_guard lock(mutex_);
+    auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == objects_.end() || !found->second.isEvent) {
+      return false;
+    }
+    found->second.signalled = true;
+    return true;
+  }
+
+  // -1: a handle is not open; otherwise the first signalled one, or nCount.
+  long FindSignalled(DWORD count, const HANDLE* handles) {
+    std::lock_guard lock(mutex_);
+    for (DWORD i = 0; i < count; ++i) {
+      auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handles[i]));
+      if (found == objects_.end()) {
+        return -1;
+      }
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      KernelObject& object = objects_.at(reinterpret_cast<std::uintptr_t>(handles[i]));
+      if (object.isEvent && object.signalled) {
+        if (!object.manualReset) {
+          object.signalled = false;
+        }
+        return static_cast<long>(i);
+      }
+    }
+    return static_cast<long>(count);
+  }
+
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(objects_.size());
+  }
+
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    objects_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::uintptr_t next_ = 0x1000;
+  std::map<std::uintptr_t, KernelObject> objects_;
+};
+
+}  // namespace
+
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCSTR) {
+  KernelObject event;
+  event.isEvent = true;
+  event.manualReset = bManualReset != FALSE;
+  event.signalled = bInitialState != FALSE;
+  return HandleTable::Instance().Add(std::move(event));
+}
+
+BOOL WINAPI SetEvent(HANDLE hEvent) {
+  // A wait only looks at events when it starts; the program never signals
+  // its events from elsewhere, so there is no need to wake a running wait.
+  return HandleTable::Instance().Signal(hEvent) ? TRUE : FALSE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+  return HandleTable::Instance().Close(hObject) ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetTickCount() {
+  return standin::detail::MessageQueue::Instance().TickCount();
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL,
+                                       DWORD dwMilliseconds, DWORD dwWakeMask) {
+  const long signalled = HandleTable::Instance().FindSignalled(nCount, pHandles);
+  if (signalled < 0) {
+    return WAIT_FAILED;
+  }
+  if (static_cast<DWORD>(signalled) < nCount) {
+    return WAIT_OBJECT_0 + static_cast<DWORD>(signalled);
+  }
+  // Every input of the stand-in is a posted message or a timer, which all the
+  // masks that the program uses wake on.
+  (void)dwWakeMask;
+  if (standin::detail::MessageQueue::Instance().WaitForInput(dwMilliseconds)) {
+    return WAIT_OBJECT_0 + nCount;
+  }
+  return WAIT_TIMEOUT;
+}
+
+namespace standin {
+
+HANDLE NewKernelHandle(std::function<void()> onClose) {
+  KernelObject object;
+  object.onClose = std::move(onClose);
+  return HandleTable::Instance().Add(std::move(object));
+}
+
+void UseSimulatedTime(bool simulated) {
+  detail::MessageQueue::Instance().SetSimulated(simulated);
+}
+
+bool IsSimulatedTime() {
+  return detail::MessageQueue::Instance().Simulated();
+}
+
+void SetTickCount(DWORD ticks) {
+  detail::MessageQueue::Instance().SetTickCount(ticks);
+}
+
+void AdvanceTime(DWORD milliseconds) {
+  detail::MessageQueue::Instance().Advance(milliseconds);
+}
+
+std::uint64_t ElapsedMilliseconds() {
+  return detail::MessageQueue::Instance().Elapsed();
+}
+
+int OpenKernelHandleCount() {
+  return HandleTable::Instance().Count();
+}
+
+void ResetKernel() {
+  HandleTable::Instance().Clear();
+  detail::MessageQueue::Instance().Reset();
+}
+
+}  // namespace standin
