@@ -1,0 +1,212 @@
+#include "platform/standin/Windowing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/standin/WindowControl.h"
+
+namespace {
+
+struct Window {
+  std::string className;
+  std::string title;
+  // Shared so that a send can run the handler after the table's lock is gone,
+  // even if the window is destroyed meanwhile.
+  std::shared_ptr<const standin::WindowHandler> handler;
+  std::vector<standin::ReceivedMessage> received;
+  bool alive = true;
+};
+
+// The table of windows. A destroyed window keeps its entry, so that a test can
+// still read what it received while it existed; ordered by handle, which is
+// the order of creation and so the order of enumeration.
+class WindowTable {
+ public:
+  static WindowTable& Instance() {
+    static WindowTable table;
+    return table;
+  }
+
+  HWND Create(const std::string& className, const std::string& title,
+              standin::WindowHandler handler) {
+    std::lock_guard lock(mutex_);
+    const std::uintptr_t id = nextId_;
+    nextId_ += kHandleStep;
+    auto& window = windows_[id];
+    window.className = className;
+    window.title = title;
+    if (handler) {
+      window.handler = std::make_shared<const standin::WindowHandler>(std::move(handler));
+    }
+    return ToHandle(id);
+  }
+
+  void SetTitle(HWND handle, const std::string& title) {
+    std::lock_guard lock(mutex_);
+    if (Window* window = FindAlive(handle)) {
+      window->title = title;
+    }
+  }
+
+  void Destroy(HWND handle) {
+    std::shared_ptr<const standin::WindowHandler> released;
+    {
+      std::lock_guard lock(mutex_);
+      if (Window* window = FindAlive(handle)) {
+        window->alive = false;
+        window->title.clear();
+        window->className.clear();
+        // The handler may own a whole form; it goes when the lock is gone.
+        released = std::move(window->handler);
+      }
+    }
+  }
+
+  std::vector<standin::ReceivedMessage> Received(HWND handle) {
+    std::lock_guard lock(mutex_);
+    const auto found = windows_.find(ToId(handle));
+    if (found == windows_.end()) {
+      return {};
+    }
+    return found->second.received;
+  }
+
+  void Reset() {
+    std::map<std::uintptr_t, Window> forgotten;
+    {
+      std::lock_guard lock(mutex_);
+      forgotten.swap(windows_);
+    }
+  }
+
+  std::vector<HWND> AliveHandles() {
+    std::lock_guard lock(mutex_);
+    std::vector<HWND> handles;
+    handles.reserve(windows_.size());
+    for (const auto& [id, window] : windows_) {
+      if (window.alive) {
+        handles.push_back(ToHandle(id));
+      }
+    }
+    return handles;
+  }
+
+  bool IsAlive(HWND handle) {
+    std::lock_guard lock(mutex_);
+    return FindAlive(handle) != nullptr;
+  }
+
+  // Copies as the Windows text reads do; nothing when the window is gone.
+  int Read(HWND handle, std::string Window::*field, char* buffer, int size) {
+    std::lock_guard lock(mutex_);
+    const Window* window = FindAlive(handle);
+    if (window == nullptr || buffer == nullptr || size <= 0) {
+      return 0;
+    }
+    const std::string& text = window->*field;
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+  }
+
+  // Logs the message and hands back the handler to run outside the lock;
+  // null when the window is gone or has no handler.
+  std::shared_ptr<const standin::WindowHandler> Deliver(HWND handle, UINT message, WPARAM wParam,
+                                                        LPARAM lParam) {
+    std::lock_guard lock(mutex_);
+    Window* window = FindAlive(handle);
+    if (window == nullptr) {
+      return nullptr;
+    }
+    window->received.push_back({message, wParam, lParam, std::chrono::steady_clock::now()});
+    return window->handler;
+  }
+
+ private:
+  // Handles start well above the small values that Windows gives special
+  // meanings (HWND_BOTTOM, HWND_BROADCAST) and are never handed out twice, not
+  // even after a reset, so a stale handle can never name a newer window.
+  static constexpr std::uintptr_t kFirstHandle = 0x10010;
+  static constexpr std::uintptr_t kHandleStep = 4;
+
+  static HWND ToHandle(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
+  static std::uintptr_t ToId(HWND handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+
+  Window* FindAlive(HWND handle) {
+    const auto found = windows_.find(ToId(handle));
+    if (found == windows_.end() || !found->second.alive) {
+      return nullptr;
+    }
+    return &found->second;
+  }
+
+  std::mutex mutex_;
+  std::map<std::uintptr_t, Window> windows_;
+  std::uintptr_t nextId_ = kFirstHandle;
+};
+
+}  // namespace
+
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (lpEnumFunc == nullptr) {
+    return FALSE;
+  }
+  WindowTable& table = WindowTable::Instance();
+  // The callback may create, destroy or query windows, so it runs on a list
+  // taken beforehand and without the lock; a window destroyed meanwhile is
+  // skipped, one created meanwhile is not visited.
+  for (HWND handle : table.AliveHandles()) {
+    if (table.IsAlive(handle) && !lpEnumFunc(handle, lParam)) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
+  return WindowTable::Instance().Read(hWnd, &Window::className, lpClassName, nMaxCount);
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  return WindowTable::Instance().Read(hWnd, &Window::title, lpString, nMaxCount);
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  const auto handler = WindowTable::Instance().Deliver(hWnd, Msg, wParam, lParam);
+  if (!handler) {
+    return 0;
+  }
+  return (*handler)(hWnd, Msg, wParam, lParam);
+}
+
+namespace standin {
+
+HWND CreateTopLevelWindow(const std::string& className, const std::string& title,
+                          WindowHandler handler) {
+  return WindowTable::Instance().Create(className, title, std::move(handler));
+}
+
+void SetWindowTitle(HWND window, const std::string& title) {
+  WindowTable::Instance().SetTitle(window, title);
+}
+
+void DestroyTopLevelWindow(HWND window) {
+  WindowTable::Instance().Destroy(window);
+}
+
+std::vector<ReceivedMessage> ReceivedMessages(HWND window) {
+  return WindowTable::Instance().Received(window);
+}
+
+void ResetWindows() {
+  WindowTable::Instance().Reset();
+}
+
+}  // namespace standin

@@ -1,0 +1,105 @@
+#include "player/VLC.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/Exception.h"
+
+namespace {
+
+// Long enough for any title a path can make (longer ones are cut at 32766
+// characters). The buffer is zero-filled before each read because a window
+// gone in the meantime writes nothing, and must read as the empty text.
+constexpr int kTextBufferSize = 32767;
+
+// The player's main window class: "QWidget" up to version 2 (Qt 4),
+// "Qt5QWindowIcon" from version 3 on (Qt 5).
+constexpr std::string_view kPlayerClasses[] = {"QWidget", "Qt5QWindowIcon"};
+constexpr std::string_view kPlayerTitle = "VLC media player";
+constexpr std::string_view kTitleSeparator = " - ";
+
+// The virtual-key code of the letter S, the player's stop shortcut; Windows
+// names no constant for letter keys.
+constexpr WPARAM kStopKey = 0x53;
+
+class TextBuffer {
+ public:
+  TextBuffer() : bytes_(kTextBufferSize) {}
+
+  template <class Read>
+  std::string_view ReadFrom(HWND window, Read read) {
+    std::fill(bytes_.begin(), bytes_.end(), '\0');
+    read(window, bytes_.data(), kTextBufferSize);
+    const auto end = std::find(bytes_.begin(), bytes_.end(), '\0');
+    return {bytes_.data(), static_cast<std::size_t>(end - bytes_.begin())};
+  }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+struct Search {
+  TextBuffer buffer;
+  HWND result = nullptr;
+};
+
+bool IsPlayerClass(std::string_view className) {
+  for (std::string_view playerClass : kPlayerClasses) {
+    if (className == playerClass) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs inside EnumWindows, so it must not throw through the system.
+BOOL CALLBACK TestWindow(HWND window, LPARAM param) noexcept {
+  Search& search = *reinterpret_cast<Search*>(param);
+  if (!IsPlayerClass(search.buffer.ReadFrom(window, GetClassNameA))) {
+    return TRUE;
+  }
+  if (search.buffer.ReadFrom(window, GetWindowTextA).find(kPlayerTitle) == std::string_view::npos) {
+    return TRUE;
+  }
+  search.result = window;
+  return FALSE;
+}
+
+void SendKeyStroke(HWND window, WPARAM key) {
+  SendMessageA(window, WM_KEYDOWN, key, 0);
+  SendMessageA(window, WM_KEYUP, key, 0);
+}
+
+}  // namespace
+
+TVLC::TVLC() : FWindow(FindPlayerWindow()) {}
+
+HWND TVLC::FindPlayerWindow() {
+  Search search;
+  EnumWindows(TestWindow, reinterpret_cast<LPARAM>(&search));
+  if (search.result == nullptr) {
+    throw Exception("Kein Fenster gefunden");
+  }
+  return search.result;
+}
+
+std::string TVLC::GetTitle() const {
+  TextBuffer buffer;
+  const std::string_view title = buffer.ReadFrom(FWindow, GetWindowTextA);
+  // rfind takes the occurrence that starts furthest right, also where two
+  // overlap, as in "x - - y".
+  const std::size_t separator = title.rfind(kTitleSeparator);
+  if (separator == std::string_view::npos) {
+    return {};
+  }
+  return std::string(title.substr(0, separator));
+}
+
+void TVLC::PlayPause() {
+  SendKeyStroke(FWindow, VK_SPACE);
+}
+
+void TVLC::Stop() {
+  SendKeyStroke(FWindow, kStopKey);
+}
