@@ -45,8 +45,12 @@ MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallbac
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg);
 MMRESULT WINAPI midiOutClose(HMIDIOUT hmo);
 
+// Answers the timer's identifier, never 0, or 0 when it refuses. The callback
+// runs on a thread of the timer's own.
 MMRESULT WINAPI timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
                              UINT fuEvent);
+// Once it has returned no callback of that timer starts; whether it waits for
+// one in progress is a switch of MidiControl.h, because Windows promises no wait.
 MMRESULT WINAPI timeKillEvent(UINT uTimerID);
 
 void WINAPI Sleep(DWORD dwMilliseconds);

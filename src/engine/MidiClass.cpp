@@ -1,0 +1,62 @@
+#include "engine/MidiClass.h"
+
+#include <algorithm>
+
+#include "platform/Exception.h"
+
+TMidi::TMidi(std::int32_t deviceNumber) : FDeviceNumber(deviceNumber) {
+  std::lock_guard guard(FOutputLock);
+  Open();
+}
+
+TMidi::~TMidi() {
+  std::lock_guard guard(FOutputLock);
+  FMidiOut.reset();
+}
+
+void TMidi::Open() {
+  FMidiOut.reset();
+  HMIDIOUT handle = nullptr;
+  // A negative number reaches the system as a huge one, which it refuses.
+  if (midiOutOpen(&handle, static_cast<UINT>(FDeviceNumber), 0, 0, CALLBACK_NULL) !=
+      MMSYSERR_NOERROR) {
+    throw Exception(
+        "Konnte das MIDI-Device nicht \xF6"
+        "ffnen");
+  }
+  FMidiOut.reset(handle);
+}
+
+void TMidi::ChangeDevice(std::int32_t deviceNumber) {
+  std::lock_guard guard(FOutputLock);
+  FMidiOut.reset();
+  FDeviceNumber = deviceNumber;
+  Open();
+}
+
+void TMidi::SendShortMessage(std::uint32_t message) {
+  std::lock_guard guard(FOutputLock);
+  // Without an output there is nobody to tell; the system would only answer
+  // that the handle is invalid.
+  if (FMidiOut) {
+    midiOutShortMsg(FMidiOut.get(), message);
+  }
+}
+
+std::int32_t TMidi::GetCurrentDevice() {
+  std::lock_guard guard(FOutputLock);
+  return FDeviceNumber;
+}
+
+TStrArray TMidi::GetDeviceNames() {
+  const UINT count = midiOutGetNumDevs();
+  TStrArray names(count);
+  for (UINT i = 0; i < count; ++i) {
+    // A driver that fails the call leaves the record as it was: zeroed, so the
+    // entry comes out empty rather than holding stale bytes.
+    MIDIOUTCAPSA caps{};
+    midiOutGetDevCapsA(i, &caps, sizeof(caps));
+    names[i].assign(caps.szPname, std::find(caps.szPname, caps.szPname + MAXPNAMELEN, '\0'));
+  }
+  return names;
+}

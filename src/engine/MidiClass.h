@@ -1,0 +1,44 @@
+#pragma once
+// One open output to a MIDI device of the system, chosen by number, that can
+// move to another device while it lives.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+#include "engine/DeviceLister.h"
+#include "platform/Api.h"
+#include "settings/FakeInterface.h"
+
+class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
+ public:
+  // Throws Exception when the device cannot be opened; nothing stays open then.
+  explicit TMidi(std::int32_t deviceNumber);
+  ~TMidi() override;
+
+  // Closes the output first, then records the number and opens that device.
+  // Throws when it cannot be opened; the port then stays without output, its
+  // sends do nothing and GetCurrentDevice answers the failed number.
+  void ChangeDevice(std::int32_t deviceNumber);
+  // Safe from the timer's thread while the window thread changes the device.
+  void SendShortMessage(std::uint32_t message);
+
+  std::int32_t GetCurrentDevice() override;
+  TStrArray GetDeviceNames() override;
+
+ private:
+  struct TMidiOutCloser {
+    void operator()(HMIDIOUT handle) const { midiOutClose(handle); }
+  };
+  using TMidiOutHandle = std::unique_ptr<std::remove_pointer_t<HMIDIOUT>, TMidiOutCloser>;
+
+  // Caller holds FOutputLock.
+  void Open();
+
+  // Held by every send and by whatever closes or replaces FMidiOut, so that no
+  // send reaches a handle that is being closed or has been closed. Taken after
+  // the generator's tick lock, never before it.
+  std::mutex FOutputLock;
+  TMidiOutHandle FMidiOut;     // guarded by FOutputLock; empty when no output is open
+  std::int32_t FDeviceNumber;  // guarded by FOutputLock; last asked for, opened or not
+};

@@ -1,0 +1,191 @@
+// Stand-in MIDI output: a table of devices that tests fill, handles that are
+// plain numbers, and a log of everything that reaches an open handle.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/standin/MidiControl.h"
+#include "platform/standin/Mmsystem.h"
+
+namespace {
+
+using standin::MidiOutCall;
+using standin::MidiOutMisuseKind;
+
+struct MidiOutState {
+  // One lock for the whole table: sends come from timer threads while tests
+  // change devices and read the logs on theirs.
+  std::mutex lock;
+  std::vector<standin::MidiOutDevice> devices;
+  std::vector<standin::OpenMidiOut> open;
+  std::vector<standin::SentMidiMessage> sent;
+  std::vector<standin::MidiOutEvent> events;
+  std::vector<standin::MidiOutMisuse> misuses;
+  // Shared so a sender can call it outside the lock while a test replaces it.
+  std::shared_ptr<const std::function<void(HMIDIOUT, DWORD)>> sendHook;
+  // Never reset, so that a handle kept from before a reset never names an
+  // output opened after it.
+  std::uintptr_t nextHandle = 0x1000;
+
+  MidiOutState() { ReserveLog(); }
+
+  // A minute of time code fits without growing the log, so that a benchmark
+  // does not measure our reallocations.
+  void ReserveLog() { sent.reserve(1 << 14); }
+
+  auto FindOpen(HMIDIOUT handle) {
+    return std::find_if(open.begin(), open.end(),
+                        [handle](const standin::OpenMidiOut& o) { return o.handle == handle; });
+  }
+};
+
+MidiOutState& State() {
+  static MidiOutState state;
+  return state;
+}
+
+}  // namespace
+
+UINT WINAPI midiOutGetNumDevs() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  return static_cast<UINT>(state.devices.size());
+}
+
+MMRESULT WINAPI midiOutGetDevCapsA(UINT_PTR uDeviceID, MIDIOUTCAPSA* pmoc, UINT cbmoc) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  if (uDeviceID >= state.devices.size()) {
+    return MMSYSERR_BADDEVICEID;
+  }
+  if (pmoc == nullptr || cbmoc < sizeof(MIDIOUTCAPSA)) {
+    return MMSYSERR_INVALPARAM;
+  }
+  const standin::MidiOutDevice& device = state.devices[uDeviceID];
+  if (!device.capsReadable) {
+    return MMSYSERR_ERROR;
+  }
+  MIDIOUTCAPSA caps{};
+  caps.wTechnology = 1;  // a hardware port
+  caps.wChannelMask = 0xFFFF;
+  std::memcpy(caps.szPname, device.name.data(),
+              std::min<std::size_t>(device.name.size(), MAXPNAMELEN));
+  *pmoc = caps;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR /*dwCallback*/,
+                            DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  // The stand-in sends no notifications, so it accepts no request for them.
+  if (phmo == nullptr || fdwOpen != CALLBACK_NULL) {
+    return MMSYSERR_INVALPARAM;
+  }
+  MMRESULT result = MMSYSERR_NOERROR;
+  HMIDIOUT handle = nullptr;
+  if (uDeviceID >= state.devices.size()) {
+    result = MMSYSERR_BADDEVICEID;
+  } else if (!state.devices[uDeviceID].opens) {
+    result = MMSYSERR_ALLOCATED;
+  } else {
+    handle = reinterpret_cast<HMIDIOUT>(state.nextHandle);
+    state.nextHandle += 0x10;
+    state.open.push_back({handle, uDeviceID});
+    *phmo = handle;
+  }
+  state.events.push_back({MidiOutCall::Open, uDeviceID, handle, result});
+  return result;
+}
+
+MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {
+  MidiOutState& state = State();
+  std::shared_ptr<const std::function<void(HMIDIOUT, DWORD)>> hook;
+  {
+    std::lock_guard guard(state.lock);
+    hook = state.sendHook;
+  }
+  if (hook) {
+    (*hook)(hmo, dwMsg);
+  }
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard guard(state.lock);
+  auto found = state.FindOpen(hmo);
+  if (found == state.open.end()) {
+    state.misuses.push_back({MidiOutMisuseKind::SendOnClosedHandle, hmo});
+    return MMSYSERR_INVALHANDLE;
+  }
+  state.sent.push_back({found->device, hmo, dwMsg, now});
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI midiOutClose(HMIDIOUT hmo) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  auto found = state.FindOpen(hmo);
+  if (found == state.open.end()) {
+    state.misuses.push_back({MidiOutMisuseKind::CloseOfClosedHandle, hmo});
+    return MMSYSERR_INVALHANDLE;
+  }
+  state.events.push_back({MidiOutCall::Close, found->device, hmo, MMSYSERR_NOERROR});
+  state.open.erase(found);
+  return MMSYSERR_NOERROR;
+}
+
+namespace standin {
+
+void SetMidiOutDevices(std::vector<MidiOutDevice> devices) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  state.devices = std::move(devices);
+}
+
+void SetMidiOutSendHook(std::function<void(HMIDIOUT, DWORD)> hook) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  state.sendHook.reset();
+  if (hook) {
+    state.sendHook = std::make_shared<const std::function<void(HMIDIOUT, DWORD)>>(std::move(hook));
+  }
+}
+
+std::vector<SentMidiMessage> SentMidiMessages() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  return state.sent;
+}
+
+std::vector<MidiOutEvent> MidiOutEvents() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  return state.events;
+}
+
+std::vector<OpenMidiOut> OpenMidiOuts() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  return state.open;
+}
+
+std::vector<MidiOutMisuse> MidiOutMisuses() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  return state.misuses;
+}
+
+void ResetMidiOut() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  state.devices.clear();
+  state.open.clear();
+  state.sent.clear();
+  state.events.clear();
+  state.misuses.clear();
+  state.sendHook.reset();
+  state.ReserveLog();
+}
+
+}  // namespace standin

@@ -1,0 +1,566 @@
+// The time code generator. Most tests fire the stand-in's timer by hand, so
+// every tick is theirs; a few run it on the real timer thread to show what a
+// tick in progress does to stopping and destruction; one drives ticks and
+// window calls against each other as fast as they go.
+#if !defined(_WIN32)
+
+#include "engine/MTCClass.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/standin/MidiControl.h"
+
+void PrintTo(const TMTCTime& time, std::ostream* out) {
+  *out << int(time.Hours) << ':' << int(time.Minutes) << ':' << int(time.Seconds) << ':'
+       << int(time.Frames);
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<int>;
+
+constexpr auto kHangGuard = 10s;
+
+// The data bytes of the quarter-frame messages sent since `from`; a message
+// that is no two-byte F1 message shows up as -1.
+Bytes DataBytesSince(std::size_t from) {
+  Bytes bytes;
+  const auto sent = standin::SentMidiMessages();
+  for (std::size_t i = from; i < sent.size(); ++i) {
+    const DWORD message = sent[i].message;
+    const bool quarterFrame = (message & 0xFF) == 0xF1 && (message >> 15) == 0;
+    bytes.push_back(quarterFrame ? int(message >> 8) : -1);
+  }
+  return bytes;
+}
+
+std::size_t SentCount() {
+  return standin::SentMidiMessages().size();
+}
+
+class Generator : public testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetMultimedia();
+    standin::SetMidiOutDevices({{"Out 0"}, {"Out 1"}, {"Out 2"}, {"Busy", false}});
+    standin::SetTimersManual(true);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(standin::MidiOutMisuses().empty()) << "a call named a handle that was not open";
+    standin::ResetMultimedia();
+  }
+
+  // Ticks of the running timer, as the system makes them.
+  static void Tick(TMTC& mtc, int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(standin::FireTimer(mtc.GetTimerId())) << "no timer runs";
+    }
+  }
+};
+
+TEST_F(Generator, StartsStoppedAtZeroWithPieceZero) {
+  TMTC mtc(0);
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+  EXPECT_EQ(mtc.GetPiece(), 0);
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTimerId(), 0u);
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+  EXPECT_EQ(mtc.GetCurrentDevice(), 0);
+}
+
+TEST_F(Generator, StartTimerAsksForOnePeriodicTenMillisecondTimer) {
+  TMTC mtc(1);
+  mtc.StartTimer();
+  EXPECT_TRUE(mtc.IsRunning());
+  const auto timers = standin::ActiveTimers();
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].id, mtc.GetTimerId());
+  EXPECT_EQ(timers[0].delay, 10u);
+  EXPECT_EQ(timers[0].resolution, 5u);
+  EXPECT_TRUE(timers[0].periodic);
+  EXPECT_EQ(SentCount(), 0u) << "the first piece goes out one period after the start";
+
+  mtc.StartTimer();
+  EXPECT_EQ(standin::ActiveTimers().size(), 1u);
+  EXPECT_EQ(mtc.GetTimerId(), timers[0].id);
+}
+
+TEST_F(Generator, FirstNineTicksOfANewGenerator) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  Tick(mtc, 4);
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 1}));
+  Tick(mtc, 4);
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 2}));
+  Tick(mtc);
+  EXPECT_EQ(DataBytesSince(0), (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72, 0x02}));
+  EXPECT_EQ(standin::SentMidiMessages()[0].device, 0u);
+}
+
+TEST_F(Generator, HundredAndSixThousandTicks) {
+  struct Case {
+    int ticks;
+    TMTCTime time;
+    int piece;
+  };
+  for (const Case& c : {Case{100, {0, 0, 1, 0}, 4}, Case{6000, {0, 1, 0, 0}, 0}}) {
+    TMTC mtc(0);
+    mtc.StartTimer();
+    Tick(mtc, c.ticks);
+    EXPECT_EQ(mtc.GetTime(), c.time) << c.ticks << " ticks";
+    EXPECT_EQ(mtc.GetPiece(), c.piece) << c.ticks << " ticks";
+  }
+}
+
+struct Cycle {
+  TMTCTime start;
+  Bytes pieces;  // data bytes of the next eight messages
+  TMTCTime after;
+};
+
+class GeneratorCycle : public Generator, public testing::WithParamInterface<Cycle> {};
+
+// Every piece of a cycle carries the time as it stood at piece 0, even when
+// the frame advance in the middle of the cycle carries into the minutes or
+// hours; the live time still advances at pieces 3 and 7.
+TEST_P(GeneratorCycle, CarriesTheTimeLatchedAtPieceZero) {
+  TMTC mtc(0);
+  const TMTCTime& start = GetParam().start;
+  mtc.SetTime(start.Hours, start.Minutes, start.Seconds, start.Frames);
+  mtc.StartTimer();
+  Tick(mtc, 8);
+  EXPECT_EQ(DataBytesSince(0), GetParam().pieces);
+  EXPECT_EQ(mtc.GetTime(), GetParam().after);
+  EXPECT_EQ(mtc.GetPiece(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, GeneratorCycle,
+    testing::Values(
+        Cycle{{0, 0, 59, 24}, {0x08, 0x11, 0x2B, 0x33, 0x40, 0x50, 0x60, 0x72}, {0, 1, 0, 1}},
+        Cycle{{1, 2, 3, 4}, {0x04, 0x10, 0x23, 0x30, 0x42, 0x50, 0x61, 0x72}, {1, 2, 3, 6}},
+        Cycle{{15, 59, 59, 24}, {0x08, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x6F, 0x72}, {16, 0, 0, 1}},
+        Cycle{{16, 0, 0, 0}, {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x73}, {16, 0, 0, 2}},
+        Cycle{{23, 59, 59, 24}, {0x08, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x67, 0x73}, {0, 0, 0, 1}}));
+
+TEST_F(Generator, HoursWrapToZeroAfterTwentyThree) {
+  TMTC mtc(0);
+  mtc.SetTime(23, 59, 59, 24);
+  mtc.StartTimer();
+  Tick(mtc, 4);
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+}
+
+TEST_F(Generator, NibblesOfAByte) {
+  EXPECT_EQ(LowNibble(0x00), 0x0);
+  EXPECT_EQ(LowNibble(0x3B), 0xB);
+  EXPECT_EQ(HighNibble(0x3B), 0x3);
+  EXPECT_EQ(HighNibble(0xFF), 0xF);
+}
+
+struct StopScene {
+  const char* name;
+  std::function<void(TMTC&)> before;
+};
+
+class GeneratorStopAndZero : public Generator, public testing::WithParamInterface<StopScene> {};
+
+TEST_P(GeneratorStopAndZero, SendsEightZeroPiecesTenMillisecondsApartAndEndsStoppedAtZero) {
+  TMTC mtc(0);
+  GetParam().before(mtc);
+  const std::size_t from = SentCount();
+  const std::size_t sleepsFrom = standin::SleepCalls().size();
+
+  mtc.StopAndZero();
+
+  EXPECT_EQ(DataBytesSince(from), (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+  EXPECT_EQ(mtc.GetPiece(), 0);
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+
+  const auto sleeps = standin::SleepCalls();
+  ASSERT_EQ(sleeps.size() - sleepsFrom, 8u);
+  const auto sent = standin::SentMidiMessages();
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(sleeps[sleepsFrom + i].milliseconds, 10u);
+    // Each piece goes out before its pause begins, the next one after it.
+    EXPECT_LE(sent[from + i].time, sleeps[sleepsFrom + i].start);
+    if (i + 1 < 8) {
+      EXPECT_GE(sent[from + i + 1].time, sleeps[sleepsFrom + i].start);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GeneratorStopAndZero,
+                         testing::Values(StopScene{"New", [](TMTC&) {}},
+                                         StopScene{"RunningMidCycle",
+                                                   [](TMTC& mtc) {
+                                                     mtc.SetTime(1, 2, 3, 4);
+                                                     mtc.StartTimer();
+                                                     for (int i = 0; i < 5; ++i) {
+                                                       standin::FireTimer(mtc.GetTimerId());
+                                                     }
+                                                   }},
+                                         StopScene{"StoppedAtPieceThree",
+                                                   [](TMTC& mtc) {
+                                                     mtc.StartTimer();
+                                                     for (int i = 0; i < 3; ++i) {
+                                                       standin::FireTimer(mtc.GetTimerId());
+                                                     }
+                                                     mtc.StopTimer();
+                                                     mtc.SetTime(10, 20, 30, 20);
+                                                   }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Generator, StopTimerWhileStoppedDoesNothing) {
+  TMTC mtc(0);
+  mtc.SetTime(0, 0, 0, 7);
+  mtc.StopTimer();
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 7}));
+  EXPECT_EQ(SentCount(), 0u);
+}
+
+TEST_F(Generator, StopThenStartSendsNothingInBetweenAndGoesOnWithTheNextPiece) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  Tick(mtc, 3);
+  const UINT old = mtc.GetTimerId();
+  mtc.StopTimer();
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+
+  // A callback of the killed timer that arrives late is ignored.
+  TMTC::TimerCallback(old, 0, reinterpret_cast<DWORD_PTR>(&mtc), 0, 0);
+  EXPECT_EQ(SentCount(), 3u);
+  EXPECT_EQ(mtc.GetPiece(), 3);
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+
+  mtc.StartTimer();
+  ASSERT_TRUE(mtc.IsRunning());
+  Tick(mtc);
+  EXPECT_EQ(DataBytesSince(3), Bytes{0x30});
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 1}));
+}
+
+TEST_F(Generator, ZeroTimeMidCycleLetsTheCycleFinishWithItsLatchedTime) {
+  TMTC mtc(0);
+  mtc.SetTime(1, 2, 3, 4);
+  mtc.StartTimer();
+  Tick(mtc, 2);
+  mtc.ZeroTime();
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+  EXPECT_EQ(mtc.GetPiece(), 2);
+  EXPECT_TRUE(mtc.IsRunning());
+
+  Tick(mtc, 6);
+  EXPECT_EQ(DataBytesSince(2), (Bytes{0x23, 0x30, 0x42, 0x50, 0x61, 0x72}));
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 2})) << "the live time ran on from zero";
+  Tick(mtc, 8);
+  EXPECT_EQ(DataBytesSince(8), (Bytes{0x02, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
+}
+
+TEST_F(Generator, ZeroTimeAtACycleStartGoesOutWithTheNextTick) {
+  TMTC mtc(0);
+  mtc.SetTime(0, 0, 5, 0);
+  mtc.StartTimer();
+  Tick(mtc, 8);
+  mtc.ZeroTime();
+  Tick(mtc, 8);
+  EXPECT_EQ(DataBytesSince(8), (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
+}
+
+TEST_F(Generator, SetTimeStoresUncheckedAndTouchesNeitherPieceNorTimer) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  Tick(mtc, 5);
+  const UINT id = mtc.GetTimerId();
+  mtc.SetTime(1, 2, 3, 4);
+  EXPECT_EQ(mtc.GetHours(), 1);
+  EXPECT_EQ(mtc.GetMinutes(), 2);
+  EXPECT_EQ(mtc.GetSeconds(), 3);
+  EXPECT_EQ(mtc.GetFrames(), 4);
+  mtc.SetTime(99, 70, 61, 30);
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{99, 70, 61, 30}));
+  EXPECT_EQ(mtc.GetPiece(), 5);
+  EXPECT_EQ(mtc.GetTimerId(), id);
+}
+
+TEST_F(Generator, FailedConstructionLeavesNoTimerAndNothingOpen) {
+  std::unique_ptr<TMTC> mtc;
+  EXPECT_THROW(mtc = std::make_unique<TMTC>(3), Exception);
+  EXPECT_THROW(mtc = std::make_unique<TMTC>(4), Exception);
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+}
+
+TEST_F(Generator, RefusedTimerLeavesItStoppedAndTheNextStartTriesAgain) {
+  TMTC mtc(0);
+  standin::SetTimerRefuses(true);
+  mtc.StartTimer();
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTimerId(), 0u);
+  standin::SetTimerRefuses(false);
+  mtc.StartTimer();
+  EXPECT_TRUE(mtc.IsRunning());
+  EXPECT_EQ(standin::ActiveTimers().size(), 1u);
+}
+
+TEST_F(Generator, TicksGoOnWithoutAnOutputAndReachTheNextOne) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  EXPECT_THROW(mtc.ChangeDevice(3), Exception);
+  Tick(mtc, 4);
+  EXPECT_EQ(SentCount(), 0u);
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 1}));
+  EXPECT_EQ(mtc.GetPiece(), 4);
+
+  mtc.ChangeDevice(2);
+  Tick(mtc);
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].device, 2u);
+  EXPECT_EQ(DataBytesSince(0), Bytes{0x40});
+}
+
+TEST_F(Generator, DestructionKillsTheTimerAndClosesTheOutput) {
+  {
+    TMTC mtc(1);
+    mtc.StartTimer();
+    Tick(mtc);
+  }
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_EQ(standin::MidiOutEvents().back().call, standin::MidiOutCall::Close);
+}
+
+// On the stand-in's timer thread, with timeKillEvent told not to wait for a
+// callback in progress: the generator must wait for its tick by itself.
+class GeneratorOnTimerThread : public Generator {
+ protected:
+  void SetUp() override {
+    Generator::SetUp();
+    standin::SetTimersManual(false);
+    standin::SetTimerKillWaitsForCallback(false);
+  }
+  void TearDown() override {
+    standin::SetMidiOutSendHook({});
+    Generator::TearDown();
+  }
+
+  // Holds the first send inside midiOutShortMsg until released.
+  void HoldFirstSend() {
+    standin::SetMidiOutSendHook([this](HMIDIOUT, DWORD) {
+      if (!held.exchange(true)) {
+        entered.set_value();
+        released.wait();
+      }
+    });
+  }
+
+  static bool WaitForSends(std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
+    while (SentCount() < count) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  std::atomic<bool> held{false};
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+};
+
+TEST_F(GeneratorOnTimerThread, RunsOnTheSystemTimer) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  ASSERT_TRUE(WaitForSends(9));
+  mtc.StopTimer();
+  const Bytes first = DataBytesSince(0);
+  ASSERT_GE(first.size(), 9u);
+  EXPECT_EQ(Bytes(first.begin(), first.begin() + 9),
+            (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72, 0x02}));
+  const std::size_t stoppedAt = SentCount();
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(SentCount(), stoppedAt) << "a tick after StopTimer returned";
+}
+
+TEST_F(GeneratorOnTimerThread, StopTimerReturnsOnlyAfterATickInProgress) {
+  TMTC mtc(0);
+  HoldFirstSend();
+  mtc.StartTimer();
+  ASSERT_EQ(entered.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  auto stop = std::async(std::launch::async, [&mtc] { mtc.StopTimer(); });
+  // Still waiting after this pause, or it does not wait at all.
+  EXPECT_EQ(stop.wait_for(30ms), std::future_status::timeout);
+  release.set_value();
+  ASSERT_EQ(stop.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_FALSE(mtc.IsRunning());
+  // Ticks that the timer owed while the first was held may still have gone
+  // out before the kill; none after StopTimer returned.
+  const std::size_t stoppedAt = SentCount();
+  EXPECT_GE(stoppedAt, 1u);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(SentCount(), stoppedAt);
+}
+
+TEST_F(GeneratorOnTimerThread, DestructionClosesTheOutputOnlyAfterATickInProgress) {
+  auto mtc = std::make_unique<TMTC>(0);
+  HoldFirstSend();
+  mtc->StartTimer();
+  ASSERT_EQ(entered.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  auto destroy = std::async(std::launch::async, [&mtc] { mtc.reset(); });
+  EXPECT_EQ(destroy.wait_for(30ms), std::future_status::timeout);
+  EXPECT_EQ(standin::OpenMidiOuts().size(), 1u);
+  release.set_value();
+  ASSERT_EQ(destroy.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_GE(SentCount(), 1u);
+  // TearDown: no send, the held one included, named a closed handle.
+}
+
+std::int64_t FrameCount(const TMTCTime& t) {
+  return ((std::int64_t{t.Hours} * 60 + t.Minutes) * 60 + t.Seconds) * 25 + t.Frames;
+}
+
+bool Whole(const TMTCTime& t) {
+  return t.Frames < 25 && t.Seconds < 60 && t.Minutes < 60 && t.Hours < 24;
+}
+
+// One thread ticks as fast as it can, one does what the window does (reads,
+// zeroes, sets, changes the device, stops, starts) and one only reads, as a
+// display. Every time read must be whole and one that existed: never below an
+// earlier read unless the time was set in between, never below the time set,
+// never beyond what the ticks since then can have added.
+TEST_F(Generator, TicksAgainstWindowCallsKeepEveryTimeWhole) {
+  TMTC mtc(0);
+  mtc.StartTimer();
+  std::atomic<std::uint64_t> calls{0};
+  // Odd while the window thread sets the time.
+  std::atomic<std::uint64_t> epoch{0};
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  auto report = [&bad](const TMTCTime& t, const char* what) {
+    if (bad++ < 5) {
+      ADD_FAILURE() << what << ": " << testing::PrintToString(t);
+    }
+  };
+
+  std::thread driver([&] {
+    const auto user = reinterpret_cast<DWORD_PTR>(&mtc);
+    while (!done.load()) {
+      calls.fetch_add(1);
+      TMTC::TimerCallback(mtc.GetTimerId(), 0, user, 0, 0);
+    }
+  });
+  std::thread display([&] {
+    std::uint64_t lastEpoch = 1;
+    std::int64_t last = 0;
+    while (!done.load()) {
+      const std::uint64_t before = epoch.load();
+      const TMTCTime t = mtc.GetTime();
+      const bool unset = before == epoch.load() && before % 2 == 0;
+      if (!Whole(t)) {
+        report(t, "display read a torn time");
+      } else if (unset && before == lastEpoch && FrameCount(t) < last) {
+        report(t, "display saw the time go back");
+      }
+      if (unset) {
+        lastEpoch = before;
+        last = FrameCount(t);
+      }
+    }
+  });
+  while (calls.load() < 1000) {
+    std::this_thread::yield();
+  }
+
+  std::int64_t base = 0;
+  std::int64_t last = 0;
+  std::uint64_t baseCalls = 0;
+  // Calls are counted before the change, so a tick that lands after it is
+  // counted too; at most one call may already be under way.
+  auto setTo = [&](std::int64_t value, const std::function<void()>& change) {
+    ++epoch;
+    baseCalls = calls.load();
+    change();
+    base = last = value;
+    ++epoch;
+  };
+  auto read = [&] {
+    const TMTCTime t = mtc.GetTime();
+    const std::int64_t ticks = std::int64_t(calls.load() - baseCalls) + 1;
+    const std::int64_t value = FrameCount(t);
+    if (!Whole(t) || value < last || value > base + (ticks + 3) / 4) {
+      report(t, "window read a time that never existed");
+    }
+    if (mtc.GetPiece() > 7) {
+      report(t, "piece out of range");
+    }
+    last = value;
+  };
+
+  setTo(0, [&] { mtc.ZeroTime(); });
+  for (int round = 0; round < 4000 && bad.load() == 0; ++round) {
+    read();
+    switch (round % 6) {
+      case 0:
+        setTo(0, [&] { mtc.ZeroTime(); });
+        break;
+      case 1:
+        setTo(5 * 3600 * 25, [&] { mtc.SetTime(5, 0, 0, 0); });
+        break;
+      case 2:
+        try {
+          mtc.ChangeDevice(round % 30 == 2 ? 3 : round % 3);
+        } catch (const Exception&) {
+          // the busy device: ticks run into nothing until the next change
+        }
+        break;
+      case 3:
+        mtc.StopTimer();
+        break;
+      case 4:
+        mtc.StartTimer();
+        break;
+      default:
+        if (round % 1500 == 5) {
+          setTo(0, [&] { mtc.StopAndZero(); });
+          mtc.StartTimer();
+        }
+        break;
+    }
+  }
+  done = true;
+  driver.join();
+  display.join();
+
+  for (int byte : DataBytesSince(0)) {
+    ASSERT_NE(byte, -1) << "a message that is no quarter frame";
+  }
+  EXPECT_GT(SentCount(), 0u);
+  // TearDown: no send or close named a closed handle.
+}
+
+}  // namespace
+
+#endif  // !_WIN32
