@@ -1,8 +1,7 @@
-// The stand-in's periodic timer and Sleep: what timeSetEvent and timeKillEvent
-// promise the generator, and the switches tests use to corner it. No test here
-// asserts an upper bound on time; a timer is never early, and that is all.
-#if !defined(_WIN32)
-
+// The periodic timer and Sleep: what timeSetEvent and timeKillEvent promise
+// the generator, and the stand-in's switches that tests use to corner it. The
+// first tests hold for the real calls too and run under Wine as well. No test
+// here asserts an upper bound on time; a timer is never early, and that is all.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +14,10 @@
 #include <vector>
 
 #include "platform/Api.h"
+
+#if !defined(_WIN32)
 #include "platform/standin/MidiControl.h"
+#endif
 
 namespace {
 
@@ -68,6 +70,48 @@ void CALLBACK OnTick(UINT id, UINT /*msg*/, DWORD_PTR user, DWORD_PTR /*dw1*/, D
 DWORD_PTR User(Probe& probe) {
   return reinterpret_cast<DWORD_PTR>(&probe);
 }
+
+class TimerContract : public testing::Test {
+ protected:
+  void SetUp() override {
+#if !defined(_WIN32)
+    standin::ResetTimers();
+#endif
+  }
+};
+
+// The probes are static, because Windows may still finish a callback after
+// the kill.
+TEST_F(TimerContract, CallsBackWithItsIdAndUserDataOnAnotherThread) {
+  static Probe probe;
+  const UINT id = timeSetEvent(10, 5, OnTick, User(probe), TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(probe.WaitFor(3));
+  EXPECT_EQ(timeKillEvent(id), MMSYSERR_NOERROR);
+  const auto calls = probe.Calls();
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(calls[k].id, id);
+    EXPECT_EQ(calls[k].user, User(probe));
+    EXPECT_NE(calls[k].thread, std::this_thread::get_id());
+  }
+}
+
+TEST_F(TimerContract, KillFromInsideTheOwnCallbackReturns) {
+  static Probe probe;
+  static std::promise<MMRESULT> killed;
+  probe.during = [](UINT id) {
+    static std::atomic<bool> once{false};
+    if (!once.exchange(true)) {
+      killed.set_value(timeKillEvent(id));
+    }
+  };
+  auto result = killed.get_future();
+  ASSERT_NE(timeSetEvent(10, 5, OnTick, User(probe), TIME_PERIODIC), 0u);
+  ASSERT_EQ(result.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_EQ(result.get(), MMSYSERR_NOERROR);
+}
+
+#if !defined(_WIN32)
 
 // Holds the first callback inside until released.
 struct Gate {
@@ -175,7 +219,7 @@ TEST_F(StandInTimer, KillCanBeToldNotToWaitAndStillStartsNoCallback) {
   EXPECT_EQ(probe.Count(), 1u);
 }
 
-TEST_F(StandInTimer, KillFromInsideTheOwnCallbackDoesNotDeadlock) {
+TEST_F(StandInTimer, KillFromInsideTheOwnCallbackEndsTheTimer) {
   probe.during = [this](UINT id) { killedInside.set_value(timeKillEvent(id)); };
   auto result = killedInside.get_future();
   timeSetEvent(1, 1, OnTick, User(probe), TIME_PERIODIC);
@@ -250,6 +294,6 @@ TEST_F(StandInTimer, SleepIsRecordedAndLastsAtLeastItsTime) {
   EXPECT_GE(after - before, 10ms);
 }
 
-}  // namespace
-
 #endif  // !_WIN32
+
+}  // namespace

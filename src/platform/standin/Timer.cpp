@@ -12,6 +12,8 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #endif
 
@@ -113,12 +115,22 @@ TimerRegistry& Registry() {
   return registry;
 }
 
-void RunTimer(Timer& timer) {
+// Windows runs multimedia timer callbacks on a thread of time-critical
+// priority, so a busy machine does not delay them; the nearest we have is the
+// lowest real-time priority. Where the system does not allow it the timer runs
+// at normal priority and is merely less punctual.
+void AskForPunctuality() {
 #if defined(__linux__)
-  // The kernel may otherwise round our wake-ups up by 50 us; a multimedia
-  // timer asks Windows for its best resolution in the same way.
+  // The kernel would otherwise round our wake-ups up by 50 us.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  sched_param priority{};
+  priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
 #endif
+}
+
+void RunTimer(Timer& timer) {
+  AskForPunctuality();
   TimerRegistry& registry = Registry();
   std::unique_lock guard(registry.lock);
   const auto period = std::chrono::milliseconds(timer.info.delay);

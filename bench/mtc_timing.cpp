@@ -1,0 +1,309 @@
+// Quarter-frame timing: the generator on the periodic timer against the usual
+// naive loop (send, then sleep 10 ms), each for --seconds S, printed as one
+// "name: value" per line.
+//
+// Linux: a real TMTC on the stand-in's timer thread, timed by the stand-in's
+// MIDI output log. Windows: there may be no MIDI output (there is none under
+// Wine), so the timeSetEvent callback itself is timed with
+// QueryPerformanceCounter, as the generator's tick would be called.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Api.h"
+
+#if defined(_WIN32)
+#include <atomic>
+#else
+#include <ctime>
+#include <thread>
+
+#include "engine/MTCClass.h"
+#include "platform/standin/MidiControl.h"
+#endif
+
+namespace {
+
+constexpr double kPeriodMs = 10.0;
+
+// Time stamps of the quarter frames in milliseconds, and the process CPU time
+// the run took; per quarter frame that is the tick with the timer's wake-up.
+struct Run {
+  std::vector<double> stampsMs;
+  double cpuMs = 0;
+};
+
+struct Figures {
+  double quarterFrames = 0;
+  double intervalP50Ms = 0;
+  double intervalP99ErrorMs = 0;
+  double intervalMaxErrorMs = 0;
+  double driftMsPerMin = 0;
+  double tickCpuUs = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(std::ceil(fraction * values.size())) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+Figures Measure(const Run& run) {
+  Figures figures;
+  const auto& stamps = run.stampsMs;
+  figures.quarterFrames = static_cast<double>(stamps.size());
+  if (stamps.size() < 2) {
+    return figures;
+  }
+  std::vector<double> intervals;
+  std::vector<double> errors;
+  for (std::size_t i = 1; i < stamps.size(); ++i) {
+    intervals.push_back(stamps[i] - stamps[i - 1]);
+    errors.push_back(std::fabs(intervals.back() - kPeriodMs));
+  }
+  figures.intervalP50Ms = Percentile(intervals, 0.50);
+  figures.intervalP99ErrorMs = Percentile(errors, 0.99);
+  figures.intervalMaxErrorMs = *std::max_element(errors.begin(), errors.end());
+  const double spanMs = stamps.back() - stamps.front();
+  const double driftMs = spanMs - (stamps.size() - 1) * kPeriodMs;
+  figures.driftMsPerMin = driftMs / (spanMs / 60000.0);
+  figures.tickCpuUs = run.cpuMs * 1000.0 / stamps.size();
+  return figures;
+}
+
+void Print(const char* name, double value) {
+  std::printf("%s: %.4f\n", name, value);
+}
+
+void PrintRatio(const char* name, double naive, double timer) {
+  if (std::fabs(timer) < 1e-12) {
+    std::printf("ratio_%s: inf\n", name);
+  } else {
+    std::printf("ratio_%s: %.2f\n", name, std::fabs(naive / timer));
+  }
+}
+
+void Report(const char* measured, double seconds, const Figures& timer, const Figures& naive) {
+  std::printf("measured: %s\n", measured);
+  std::printf("seconds: %g\n", seconds);
+  std::printf("expected_quarter_frames: %.0f\n", seconds * 1000.0 / kPeriodMs);
+  struct Line {
+    const char* name;
+    double Figures::*field;
+  };
+  const Line lines[] = {{"quarter_frames", &Figures::quarterFrames},
+                        {"interval_p50_ms", &Figures::intervalP50Ms},
+                        {"interval_p99_error_ms", &Figures::intervalP99ErrorMs},
+                        {"interval_max_error_ms", &Figures::intervalMaxErrorMs},
+                        {"drift_ms_per_min", &Figures::driftMsPerMin},
+                        {"tick_cpu_us", &Figures::tickCpuUs}};
+  for (const Line& line : lines) {
+    Print(line.name, timer.*line.field);
+  }
+  for (const Line& line : lines) {
+    Print(("naive_" + std::string(line.name)).c_str(), naive.*line.field);
+  }
+  for (const Line& line : lines) {
+    if (line.field != &Figures::intervalP50Ms) {
+      PrintRatio(line.name, naive.*line.field, timer.*line.field);
+    }
+  }
+}
+
+#if defined(_WIN32)
+
+double CpuMs() {
+  FILETIME creation, exit, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+  auto ms = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+  };
+  return ms(kernel) + ms(user);
+}
+
+double CounterMs(LONGLONG count) {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  return count * 1000.0 / frequency;
+}
+
+LONGLONG Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+// Filled by the callback only; sized before the timer starts, so the callback
+// never allocates.
+struct Stamps {
+  std::vector<LONGLONG> counts;
+  std::atomic<std::size_t> used{0};
+};
+
+void CALLBACK Stamp(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  Stamps& stamps = *reinterpret_cast<Stamps*>(user);
+  const std::size_t i = stamps.used.load(std::memory_order_relaxed);
+  if (i < stamps.counts.size()) {
+    stamps.counts[i] = Now();
+    stamps.used.store(i + 1, std::memory_order_release);
+  }
+}
+
+Run TimerRun(double seconds) {
+  // Static, so that a callback which Windows lets run after the kill never
+  // writes into a stack frame that is gone.
+  static Stamps stamps;
+  stamps.counts.resize(static_cast<std::size_t>(seconds * 100) + 1000);
+  Run run;
+  const double cpu = CpuMs();
+  const UINT id = timeSetEvent(10, 5, Stamp, reinterpret_cast<DWORD_PTR>(&stamps), TIME_PERIODIC);
+  if (id == 0) {
+    std::fprintf(stderr, "timeSetEvent refused\n");
+    std::exit(1);
+  }
+  ::Sleep(static_cast<DWORD>(seconds * 1000));
+  timeKillEvent(id);
+  run.cpuMs = CpuMs() - cpu;
+  const std::size_t used = stamps.used.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < used; ++i) {
+    run.stampsMs.push_back(CounterMs(stamps.counts[i]));
+  }
+  return run;
+}
+
+Run NaiveRun(double seconds) {
+  Run run;
+  const double cpu = CpuMs();
+  const LONGLONG end = Now() + static_cast<LONGLONG>(seconds * 1000 / CounterMs(1));
+  std::vector<LONGLONG> counts;
+  counts.reserve(static_cast<std::size_t>(seconds * 100) + 1000);
+  for (LONGLONG now = Now(); now < end; now = Now()) {
+    counts.push_back(now);
+    ::Sleep(10);
+  }
+  run.cpuMs = CpuMs() - cpu;
+  for (LONGLONG count : counts) {
+    run.stampsMs.push_back(CounterMs(count));
+  }
+  return run;
+}
+
+constexpr const char* kMeasured =
+    "timeSetEvent callback time stamps (QueryPerformanceCounter), no MIDI output";
+
+#else
+
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+std::vector<double> SentStampsMs(std::size_t from) {
+  const auto sent = standin::SentMidiMessages();
+  std::vector<double> stamps;
+  for (std::size_t i = from; i < sent.size(); ++i) {
+    stamps.push_back(
+        std::chrono::duration<double, std::milli>(sent[i].time.time_since_epoch()).count());
+  }
+  return stamps;
+}
+
+Run TimerRun(TMTC& mtc, double seconds) {
+  Run run;
+  const std::size_t from = standin::SentMidiMessages().size();
+  const double cpu = CpuMs();
+  mtc.StartTimer();
+  if (!mtc.IsRunning()) {
+    std::fprintf(stderr, "timeSetEvent refused\n");
+    std::exit(1);
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  mtc.StopTimer();
+  run.cpuMs = CpuMs() - cpu;
+  run.stampsMs = SentStampsMs(from);
+  return run;
+}
+
+Run NaiveRun(TMTC& mtc, double seconds) {
+  Run run;
+  const std::size_t from = standin::SentMidiMessages().size();
+  const double cpu = CpuMs();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    mtc.SendShortMessage(0xF1);
+    Sleep(10);
+  }
+  run.cpuMs = CpuMs() - cpu;
+  run.stampsMs = SentStampsMs(from);
+  return run;
+}
+
+// CPU time of the tick alone, without the timer's wake-ups: ticks called
+// directly, one after the other, on this thread.
+double TickOnlyCpuUs(TMTC& mtc) {
+  constexpr int kTicks = 20000;
+  standin::SetTimersManual(true);
+  mtc.StartTimer();
+  const UINT id = mtc.GetTimerId();
+  const auto user = reinterpret_cast<DWORD_PTR>(&mtc);
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  for (int i = 0; i < kTicks; ++i) {
+    TMTC::TimerCallback(id, 0, user, 0, 0);
+  }
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  mtc.StopTimer();
+  standin::SetTimersManual(false);
+  return ((end.tv_sec - start.tv_sec) * 1e9 + (end.tv_nsec - start.tv_nsec)) / 1e3 / kTicks;
+}
+
+constexpr const char* kMeasured =
+    "TMTC on the stand-in's timer thread, send time stamps of the stand-in's MIDI output";
+
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 10;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (!(seconds > 0)) {
+    std::fprintf(stderr, "--seconds wants a positive number\n");
+    return 2;
+  }
+
+#if defined(_WIN32)
+  const Figures timer = Measure(TimerRun(seconds));
+  const Figures naive = Measure(NaiveRun(seconds));
+#else
+  standin::ResetMultimedia();
+  standin::SetMidiOutDevices({{"Bench"}});
+  TMTC mtc(0);
+  const Figures timer = Measure(TimerRun(mtc, seconds));
+  const Figures naive = Measure(NaiveRun(mtc, seconds));
+#endif
+  Report(kMeasured, seconds, timer, naive);
+#if !defined(_WIN32)
+  Print("tick_only_cpu_us", TickOnlyCpuUs(mtc));
+#endif
+  return 0;
+}
