@@ -2,8 +2,10 @@
 // The INI file object: typed entries by section and key in a text file of
 // 8-bit characters. One implementation for every build, in the format that the
 // Windows profile functions read and write (see IniText.h for the rules).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Exception.h"
 
