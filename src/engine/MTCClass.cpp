@@ -1,5 +1,8 @@
 #include "engine/MTCClass.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uint8_t kFramesPerSecond = 25;
@@ -13,11 +16,33 @@ constexpr std::uint32_t kQuarterFrameStatus = 0xF1;
 constexpr int kStopPieces = 8;
 constexpr DWORD kStopPauseMs = 10;
 
+// The generators alive now. Windows does not promise that timeKillEvent waits
+// for a callback it has already set off, so one may arrive after its generator
+// is gone; it looks the generator up here before it touches it.
+struct TLiveGenerators {
+  std::mutex lock;
+  std::vector<const TMTC*> generators;  // guarded by lock
+};
+
+TLiveGenerators& LiveGenerators() {
+  static TLiveGenerators live;
+  return live;
+}
+
 }  // namespace
 
-TMTC::TMTC(std::int32_t deviceNumber) : TMidi(deviceNumber) {}
+TMTC::TMTC(std::int32_t deviceNumber) : TMidi(deviceNumber) {
+  TLiveGenerators& live = LiveGenerators();
+  std::lock_guard guard(live.lock);
+  live.generators.push_back(this);
+}
 
 TMTC::~TMTC() {
+  {
+    TLiveGenerators& live = LiveGenerators();
+    std::lock_guard guard(live.lock);
+    std::erase(live.generators, this);
+  }
   StopTimer();
 }
 
@@ -115,8 +140,18 @@ UINT TMTC::GetTimerId() const {
 
 void CALLBACK TMTC::TimerCallback(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser, DWORD_PTR /*dw1*/,
                                   DWORD_PTR /*dw2*/) {
+  TLiveGenerators& live = LiveGenerators();
+  std::unique_lock liveGuard(live.lock);
+  const auto found = std::find(live.generators.begin(), live.generators.end(),
+                               reinterpret_cast<const TMTC*>(dwUser));
+  if (found == live.generators.end()) {
+    return;
+  }
   TMTC& self = *reinterpret_cast<TMTC*>(dwUser);
   std::lock_guard guard(self.FTickLock);
+  // From here the generator cannot go: its destructor, once it may take the
+  // registry's lock, waits in StopTimer for the tick lock.
+  liveGuard.unlock();
   if (self.FTimerId == 0 || uTimerID != self.FTimerId) {
     return;
   }

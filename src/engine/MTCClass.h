@@ -55,8 +55,9 @@ class TMTC : public TMidi {
   // 0 while Stopped.
   UINT GetTimerId() const;
 
-  // The system timer's callback; dwUser is the generator. A call whose timer
-  // identifier is not the running one does nothing: it comes late, after a kill.
+  // The system timer's callback; dwUser is the generator. A call for a
+  // generator that no longer exists, or whose timer identifier is not the
+  // running one, does nothing: it comes late, after a kill.
   static void CALLBACK TimerCallback(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                      DWORD_PTR dw2);
 
@@ -68,7 +69,8 @@ class TMTC : public TMidi {
   // Held for a whole tick and by everything else that reads or writes the
   // fields below, so readers see whole times, a ZeroTime is never half undone,
   // and StopTimer, by taking it after the kill, knows a running tick has ended.
-  // Taken before the port's output lock, never after it.
+  // Lock order: the registry of live generators (a tick only), this lock, the
+  // port's output lock.
   mutable std::mutex FTickLock;
   std::uint8_t FFrames = 0;   // guarded by FTickLock
   std::uint8_t FSeconds = 0;  // guarded by FTickLock

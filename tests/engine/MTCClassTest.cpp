@@ -371,6 +371,17 @@ class GeneratorOnTimerThread : public Generator {
     });
   }
 
+  // Holds the first callback that the timer's thread has set off, before it
+  // reaches the generator, until released.
+  void HoldFirstDispatch() {
+    standin::SetTimerDispatchHook([this](UINT) {
+      if (!held.exchange(true)) {
+        entered.set_value();
+        released.wait();
+      }
+    });
+  }
+
   static bool WaitForSends(std::size_t count) {
     const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (SentCount() < count) {
@@ -436,6 +447,22 @@ TEST_F(GeneratorOnTimerThread, DestructionClosesTheOutputOnlyAfterATickInProgres
   EXPECT_TRUE(standin::OpenMidiOuts().empty());
   EXPECT_GE(SentCount(), 1u);
   // TearDown: no send, the held one included, named a closed handle.
+}
+
+TEST_F(GeneratorOnTimerThread, ACallbackSetOffBeforeDestructionNeverTouchesTheGenerator) {
+  auto mtc = std::make_unique<TMTC>(0);
+  HoldFirstDispatch();
+  mtc->StartTimer();
+  ASSERT_EQ(entered.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  auto destroy = std::async(std::launch::async, [&mtc] { mtc.reset(); });
+  ASSERT_EQ(destroy.wait_for(kHangGuard), std::future_status::ready);
+  const std::size_t sentBefore = SentCount();
+  release.set_value();
+  // Joins the timer's thread, so the held callback has run by then; on the
+  // freed generator it would be a use after free.
+  standin::ResetTimers();
+  EXPECT_EQ(SentCount(), sentBefore);
 }
 
 std::int64_t FrameCount(const TMTCTime& t) {

@@ -86,6 +86,11 @@ void SetTimerRefuses(bool refuses);
 // timer's thread had already decided to make may still enter the callback.
 void SetTimerKillWaitsForCallback(bool waits);
 
+// Called on a timer's thread once it has decided to make a callback, just
+// before the call; a test blocks in it to hold a callback that a kill can no
+// longer stop but that has not reached its code yet. Empty: none.
+void SetTimerDispatchHook(std::function<void(UINT id)> hook);
+
 // true: timers set from now on get no thread of their own; they fire only
 // through FireTimer. For tests that need every tick under their control.
 void SetTimersManual(bool manual);
@@ -116,8 +121,8 @@ std::vector<SleepCall> SleepCalls();
 // Forgets the devices, logs, open handles and the send hook.
 void ResetMidiOut();
 // Kills every timer (waiting for callbacks in progress), forgets the Sleep
-// calls and switches back to threaded, accepting, waiting timers. Not from
-// inside a timer callback.
+// calls and the dispatch hook, and switches back to threaded, accepting,
+// waiting timers. Not from inside a timer callback.
 void ResetTimers();
 
 inline void ResetMultimedia() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -56,6 +57,9 @@ struct TimerRegistry {
   bool refuses = false;
   bool killWaits = true;
   bool manual = false;
+  // Shared so a timer thread can call it outside the lock while a test
+  // replaces it.
+  std::shared_ptr<const std::function<void(UINT)>> dispatchHook;
   std::vector<standin::SleepCall> sleeps;
 
   ~TimerRegistry() {
@@ -138,7 +142,11 @@ void RunTimer(Timer& timer) {
   // A callback has started once this thread has seen, under the lock, that
   // the timer is not killed; a kill after that point does not stop it.
   while (!timer.changed.wait_until(guard, deadline, [&timer] { return timer.killed; })) {
+    const auto hook = registry.dispatchHook;
     guard.unlock();
+    if (hook) {
+      (*hook)(timer.info.id);
+    }
     timer.callback(timer.info.id, 0, timer.user, 0, 0);
     guard.lock();
     if (!timer.info.periodic) {
@@ -233,6 +241,15 @@ void SetTimersManual(bool manual) {
   registry.manual = manual;
 }
 
+void SetTimerDispatchHook(std::function<void(UINT)> hook) {
+  TimerRegistry& registry = Registry();
+  std::lock_guard guard(registry.lock);
+  registry.dispatchHook.reset();
+  if (hook) {
+    registry.dispatchHook = std::make_shared<const std::function<void(UINT)>>(std::move(hook));
+  }
+}
+
 bool FireTimer(UINT id) {
   TimerRegistry& registry = Registry();
   TimerPtr timer;
@@ -278,6 +295,7 @@ void ResetTimers() {
   registry.refuses = false;
   registry.killWaits = true;
   registry.manual = false;
+  registry.dispatchHook.reset();
   registry.sleeps.clear();
 }
 
