@@ -57,6 +57,19 @@ TEST(Monitor, ToleranceAndGapComeFromTheCommandLine) {
   EXPECT_EQ(Monitor({"--gap-ms", "40", "-"}, paused).exitCode, kExitClean);
 }
 
+TEST(Monitor, SpacingCanBeReportedWithoutFailing) {
+  const std::string late =
+      LogBuilder().Run({0, 0, 0, 0}, 1).Shift(5000).Run({0, 0, 0, 2}, 1).Text();
+  const MonitorRun run = Monitor({"--spacing-not-fatal", "-"}, late);
+  EXPECT_EQ(run.exitCode, kExitClean);
+  EXPECT_NE(run.out.find("FLAG spacing: piece 0 came 15.000 ms"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("result: ok, spacing flags not counted"), std::string::npos);
+  // Every other flag still fails the run.
+  const std::string jump =
+      LogBuilder().Run({0, 0, 0, 0}, 1).Shift(5000).Run({0, 0, 3, 0}, 1).Text();
+  EXPECT_EQ(Monitor({"--spacing-not-fatal", "-"}, jump).exitCode, kExitFlagged);
+}
+
 TEST(Monitor, ReadsALogFile) {
   const std::string path = ::testing::TempDir() + "monitor_test.log";
   {

@@ -12,11 +12,12 @@ namespace monitor {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] LOG\n"
+    "usage: mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] [--spacing-not-fatal] LOG\n"
     "  LOG: lines \"<microseconds> <packed short message, hex>\", - for standard input\n"
     "  --tolerance-ms MS  allowed deviation from 10 ms between quarter frames (default 3)\n"
     "  --gap-ms MS        a longer silence is a pause, not a fault (default 100)\n"
     "  --summary          print the summary only\n"
+    "  --spacing-not-fatal  spacing flags do not make the exit code 1\n"
     "exit code: 0 nothing flagged, 1 something flagged, 2 usage or input error\n";
 
 }  // namespace
@@ -31,6 +32,8 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
       options.help = true;
     } else if (arg == "--summary") {
       options.summaryOnly = true;
+    } else if (arg == "--spacing-not-fatal") {
+      options.spacingFatal = false;
     } else if (arg == "--tolerance-ms" || arg == "--gap-ms") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
@@ -91,8 +94,8 @@ int RunMonitor(const std::vector<std::string>& args, std::istream& standardInput
   if (!options->summaryOnly) {
     PrintEntries(analysis, out);
   }
-  PrintSummary(analysis, options->check, out);
-  return analysis.Flagged() ? kExitFlagged : kExitClean;
+  PrintSummary(analysis, options->check, options->spacingFatal, out);
+  return analysis.Failed(options->spacingFatal) ? kExitFlagged : kExitClean;
 }
 
 }  // namespace monitor

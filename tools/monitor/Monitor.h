@@ -1,7 +1,7 @@
 #pragma once
 // The command line of mtc_monitor:
 //
-//   mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] LOG
+//   mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] [--spacing-not-fatal] LOG
 //
 // LOG is a short-message log (see LogLine.h), "-" for standard input.
 // --tolerance-ms  how far a quarter frame may stray from 10 ms after the one
@@ -9,6 +9,10 @@
 // --gap-ms        a silence longer than this is a pause, not a timing fault
 //                 (default 100)
 // --summary       print the summary only, not the line per cycle
+// --spacing-not-fatal
+//                 spacing flags are printed and counted but do not make the
+//                 exit code 1: for runs on shared machines, whose timer jitter
+//                 says more about the machine than about the program
 //
 // Exit code: 0 nothing flagged, 1 something flagged, 2 wrong usage or a log
 // that cannot be read.
@@ -28,6 +32,7 @@ inline constexpr int kExitUsage = 2;
 struct MonitorOptions {
   CheckOptions check;
   bool summaryOnly = false;
+  bool spacingFatal = true;
   bool help = false;
   std::string path;
 };

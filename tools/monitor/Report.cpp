@@ -40,7 +40,8 @@ void PrintEntries(const Analysis& analysis, std::ostream& out) {
   }
 }
 
-void PrintSummary(const Analysis& analysis, const CheckOptions& options, std::ostream& out) {
+void PrintSummary(const Analysis& analysis, const CheckOptions& options, bool spacingFatal,
+                  std::ostream& out) {
   const Summary& summary = analysis.summary;
   out << "lines " << summary.lines << ", quarter frames " << summary.quarterFrames << ", cycles "
       << summary.cycles << ", pauses " << summary.pauses << ", resets " << summary.resets
@@ -60,7 +61,14 @@ void PrintSummary(const Analysis& analysis, const CheckOptions& options, std::os
     out << (kind == 0 ? " " : ", ") << FlagName(static_cast<FlagKind>(kind)) << ' '
         << summary.flagged[kind];
   }
-  out << '\n' << (analysis.Flagged() ? "result: FLAGGED" : "result: ok") << '\n';
+  out << '\n';
+  if (analysis.Failed(spacingFatal)) {
+    out << "result: FLAGGED\n";
+  } else if (analysis.Flagged()) {
+    out << "result: ok, spacing flags not counted\n";
+  } else {
+    out << "result: ok\n";
+  }
 }
 
 }  // namespace monitor

@@ -9,6 +9,8 @@
 namespace monitor {
 
 void PrintEntries(const Analysis& analysis, std::ostream& out);
-void PrintSummary(const Analysis& analysis, const CheckOptions& options, std::ostream& out);
+// The result line says whether the run failed, spacing flags counting only if spacingFatal.
+void PrintSummary(const Analysis& analysis, const CheckOptions& options, bool spacingFatal,
+                  std::ostream& out);
 
 }  // namespace monitor

@@ -297,6 +297,16 @@ bool Analysis::Flagged() const {
                      [](long long count) { return count > 0; });
 }
 
+bool Analysis::Failed(bool spacingCounts) const {
+  for (std::size_t kind = 0; kind < kFlagKinds; ++kind) {
+    if (summary.flagged[kind] > 0 &&
+        (spacingCounts || static_cast<FlagKind>(kind) != FlagKind::Spacing)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Analysis CheckLog(std::istream& log, const CheckOptions& options) {
   Analysis analysis;
   StreamChecker checker(options, analysis);

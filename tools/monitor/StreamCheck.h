@@ -94,6 +94,8 @@ struct Analysis {
   Summary summary;
 
   bool Flagged() const;
+  // Flagged, leaving spacing flags out unless they count.
+  bool Failed(bool spacingCounts) const;
 };
 
 Analysis CheckLog(std::istream& log, const CheckOptions& options);
