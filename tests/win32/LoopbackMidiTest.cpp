@@ -172,7 +172,7 @@ TEST_F(LoopbackMidi, ReopenInOneRunAddsToTheSameLog) {
   EXPECT_EQ(LoggedMessages().size(), 2u);
 }
 
-TEST_F(LoopbackMidi, RefusesNotificationsIt_CannotGive) {
+TEST_F(LoopbackMidi, RefusesNotificationsItCannotGive) {
   HMIDIOUT handle = nullptr;
   EXPECT_EQ(LoopbackMidiOutOpen(&handle, 0, 0, 0, CALLBACK_FUNCTION), MMSYSERR_INVALFLAG);
   EXPECT_EQ(LoopbackMidiOutOpen(nullptr, 0, 0, 0, CALLBACK_NULL), MMSYSERR_INVALPARAM);

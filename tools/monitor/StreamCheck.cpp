@@ -49,16 +49,21 @@ std::int64_t FramesBetween(const TimeCode& from, const TimeCode& to) {
   return difference;
 }
 
+// For a complete cycle in sequence.
+AssembledTime Assemble(const Cycle& cycle) {
+  std::array<int, kPiecesPerCycle> nibbles{};
+  for (std::size_t i = 0; i < nibbles.size(); ++i) {
+    nibbles[i] = cycle.pieces[i].frame.nibble;
+  }
+  return AssembleTime(nibbles);
+}
+
 // The time of a complete cycle whose pieces spell one valid time.
 std::optional<TimeCode> ValidTime(const Cycle& cycle) {
   if (cycle.shape != CycleShape::Complete || !cycle.InSequence()) {
     return std::nullopt;
   }
-  std::array<int, kPiecesPerCycle> nibbles{};
-  for (std::size_t i = 0; i < nibbles.size(); ++i) {
-    nibbles[i] = cycle.pieces[i].frame.nibble;
-  }
-  AssembledTime assembled = AssembleTime(nibbles);
+  const AssembledTime assembled = Assemble(cycle);
   if (!assembled.problems.empty()) {
     return std::nullopt;
   }
@@ -171,12 +176,8 @@ class StreamChecker {
           entry.flags.push_back({FlagKind::Pieces, "pieces out of sequence: " + PieceList(cycle)});
           SkipCycle();
         } else if (!time) {
-          std::array<int, kPiecesPerCycle> nibbles{};
-          for (std::size_t i = 0; i < nibbles.size(); ++i) {
-            nibbles[i] = cycle.pieces[i].frame.nibble;
-          }
           std::string problems;
-          for (const std::string& problem : AssembleTime(nibbles).problems) {
+          for (const std::string& problem : Assemble(cycle).problems) {
             problems += problems.empty() ? problem : "; " + problem;
           }
           entry.flags.push_back({FlagKind::Pieces, problems});

@@ -181,7 +181,7 @@ MMRESULT WINAPI LoopbackMidiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pm
   std::memcpy(caps.szPname, kDeviceName, sizeof kDeviceName);
   caps.wTechnology = MOD_MIDIPORT;
   caps.wChannelMask = 0xFFFF;
-  // As the real call does, a shorter record gets the part that fits.
+  // A shorter record gets the part that fits, name included as far as it goes.
   std::memcpy(pmoc, &caps, std::min<std::size_t>(cbmoc, sizeof caps));
   return MMSYSERR_NOERROR;
 }
