@@ -1,0 +1,40 @@
+#pragma once
+// An edit field of one line. Typing that arrives as characters (the headless
+// backend, and every masked field) is edited here; a native field edits its
+// own text otherwise.
+#include "framework/Control.h"
+
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+
+  int GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(int length);
+  TSelection GetSelection() const;
+  void SetSelection(const TSelection& selection);
+  void SelectAll();
+  bool GetAutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+
+  // One typed character: printable ones replace the selection, '\b' deletes
+  // the selection or the character before the caret.
+  virtual void KeyPress(char key);
+
+  void DoEnter() override;
+
+ protected:
+  void FillParams(TControlParams& params) const override;
+  bool NativeKeyPress(char key) override;
+
+ private:
+  int FMaxLength = 0;
+  bool FAutoSelect = true;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+ protected:
+  TControlKind Kind() const override { return TControlKind::Edit; }
+};

@@ -1,0 +1,295 @@
+#include "framework/Form.h"
+
+#include <algorithm>
+
+#include "framework/Application.h"
+
+TCustomForm::TCustomForm(TComponent* owner) : TComponent(owner) {
+  FParams.Bounds = TRect{0, 0, 300, 200};
+  WindowProc = [this](TMessage& message) { WndProc(message); };
+}
+
+TCustomForm::~TCustomForm() {
+  // Normally BeforeDestruction has done this already.
+  FImpl.reset();
+  DestroyComponents();
+}
+
+void TCustomForm::SetCaption(const std::string& caption) {
+  FParams.Caption = caption;
+  if (FImpl != nullptr) {
+    FImpl->SetCaption(caption);
+  }
+}
+
+void TCustomForm::SetLeft(int left) {
+  FParams.Bounds.Left = left;
+  if (FImpl != nullptr) {
+    FImpl->SetBounds(FParams.Bounds);
+  }
+}
+
+void TCustomForm::SetTop(int top) {
+  FParams.Bounds.Top = top;
+  if (FImpl != nullptr) {
+    FImpl->SetBounds(FParams.Bounds);
+  }
+}
+
+void TCustomForm::SetClientSize(int width, int height) {
+  TRect bounds = FParams.Bounds;
+  bounds.Width = width;
+  bounds.Height = height;
+  NativeBoundsChanged(bounds);
+  if (FImpl != nullptr) {
+    FImpl->SetBounds(FParams.Bounds);
+  }
+}
+
+void TCustomForm::NativeBoundsChanged(const TRect& bounds) {
+  const int deltaWidth = bounds.Width - FParams.Bounds.Width;
+  const int deltaHeight = bounds.Height - FParams.Bounds.Height;
+  FParams.Bounds = bounds;
+  if (deltaWidth != 0 || deltaHeight != 0) {
+    for (TControl* control : FControls) {
+      control->ParentResized(deltaWidth, deltaHeight);
+    }
+  }
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
+  FParams.BorderStyle = style;
+  if (FImpl != nullptr) {
+    FImpl->SetBorderStyle(style);
+  }
+}
+
+void TCustomForm::SetFont(const TFont& font) {
+  FParams.Font = font;
+  if (FImpl != nullptr) {
+    FImpl->SetFont(font);
+  }
+}
+
+void TCustomForm::HandleNeeded() {
+  if (FImpl != nullptr) {
+    return;
+  }
+  FParams.ClassName = ClassName();
+  FParams.SnapBuffer = FScreenSnap ? FSnapBuffer : 0;
+  FImpl = CreateWindowImpl(FParams, *this);
+  for (TControl* control : FControls) {
+    control->CreateImpl();
+  }
+  ReorderTabs();
+}
+
+HWND TCustomForm::GetHandle() {
+  HandleNeeded();
+  return FImpl->Handle();
+}
+
+void TCustomForm::Show() {
+  HandleNeeded();
+  if (FVisible) {
+    return;
+  }
+  FVisible = true;
+  DoShow();
+  FImpl->SetVisible(true);
+  if (FActiveControl == nullptr) {
+    SelectNext(true);
+  } else if (FActiveControl->GetImpl() != nullptr) {
+    FActiveControl->GetImpl()->SetFocus();
+  }
+}
+
+void TCustomForm::Hide() {
+  FVisible = false;
+  if (FImpl != nullptr) {
+    FImpl->SetVisible(false);
+  }
+}
+
+void TCustomForm::Close() {
+  const bool isMain = Application != nullptr && Application->GetMainForm() == this;
+  TCloseAction action = isMain ? caFree : caHide;
+  DoClose(action);
+  if (action == caNone) {
+    return;
+  }
+  if (isMain) {
+    Application->Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) {
+    OnClose(this, action);
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) {
+    OnShow(this);
+  }
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) {
+    RunGuarded([this] { OnCreate(this); });
+  }
+}
+
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) {
+    RunGuarded([this] { OnDestroy(this); });
+  }
+}
+
+void TCustomForm::AfterConstruction() {
+  HandleNeeded();
+  DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (FDestroyed) {
+    return;
+  }
+  FDestroyed = true;
+  TComponent::BeforeDestruction();
+  DoDestroy();
+  // The native window takes its children with it, so no control sees the
+  // focus move around while the form comes apart.
+  FImpl.reset();
+  DestroyComponents();
+}
+
+int TCustomForm::InsertControl(TControl& control) {
+  FControls.push_back(&control);
+  return FNextId++;
+}
+
+void TCustomForm::RemoveControl(TControl& control) {
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), &control), FControls.end());
+  if (FActiveControl == &control) {
+    FActiveControl = nullptr;
+  }
+}
+
+void TCustomForm::ActiveControlChanged(TWinControl& control) {
+  if (IsDestroying() || FActiveControl == &control) {
+    return;
+  }
+  TWinControl* previous = FActiveControl;
+  FActiveControl = &control;
+  if (previous != nullptr) {
+    previous->DoExit();
+  }
+  control.DoEnter();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == nullptr) {
+    FActiveControl = nullptr;
+  } else {
+    control->SetFocus();
+  }
+}
+
+std::vector<TWinControl*> TCustomForm::TabList() const {
+  std::vector<TWinControl*> list;
+  for (TControl* control : FControls) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+      list.push_back(windowed);
+    }
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->GetTabOrder() < b->GetTabOrder();
+  });
+  return list;
+}
+
+void TCustomForm::ReorderTabs() {
+  if (FImpl == nullptr) {
+    return;
+  }
+  TControlImpl* previous = nullptr;
+  for (TWinControl* control : TabList()) {
+    if (control->GetImpl() != nullptr) {
+      control->GetImpl()->PlaceAfter(previous);
+      previous = control->GetImpl();
+    }
+  }
+}
+
+void TCustomForm::SelectNext(bool forward) {
+  std::vector<TWinControl*> stops;
+  for (TWinControl* control : TabList()) {
+    if (control->GetTabStop() && control->CanFocus()) {
+      stops.push_back(control);
+    }
+  }
+  if (stops.empty()) {
+    return;
+  }
+  const auto count = static_cast<long>(stops.size());
+  const auto found = std::find(stops.begin(), stops.end(), FActiveControl);
+  long next = forward ? 0 : count - 1;
+  if (found != stops.end()) {
+    const long current = found - stops.begin();
+    next = forward ? (current + 1) % count : (current + count - 1) % count;
+  }
+  stops[next]->SetFocus();
+}
+
+LRESULT TCustomForm::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
+  TMessage m{message, wParam, lParam, 0};
+  if (WindowProc) {
+    WindowProc(m);
+  } else {
+    WndProc(m);
+  }
+  return m.Result;
+}
+
+LRESULT TCustomForm::HandleNativeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  RunGuarded([&] { result = Perform(message, wParam, lParam); });
+  return result;
+}
+
+void TCustomForm::WndProc(TMessage& message) {
+  if (!IsDestroying()) {
+    switch (message.Msg) {
+      case WM_COMMAND:
+        for (TControl* control : FControls) {
+          if (control->ControlId() == LoWord(message.WParam)) {
+            control->Command(HiWord(message.WParam));
+            message.Result = 0;
+            return;
+          }
+        }
+        break;
+      case WM_CLOSE:
+        Close();
+        message.Result = 0;
+        return;
+      case WM_SETFOCUS:
+        // Back to the control that had the focus when the form was left.
+        if (FActiveControl != nullptr && FActiveControl->GetImpl() != nullptr) {
+          FActiveControl->GetImpl()->SetFocus();
+          message.Result = 0;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (FImpl != nullptr) {
+    FImpl->DefaultHandler(message);
+  }
+}

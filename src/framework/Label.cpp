@@ -1,0 +1,5 @@
+#include "framework/Label.h"
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  SetAutoSize(true);
+}

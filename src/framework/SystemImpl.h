@@ -1,0 +1,21 @@
+#pragma once
+// The backend seam of what belongs to no window: the message box, and the
+// look a message gets before it is dispatched.
+#include <string>
+
+#include "platform/Api.h"
+
+// Flags and answers of the message box (the values of MB_OK, MB_ICONERROR,
+// MB_ICONINFORMATION and IDOK).
+inline constexpr UINT kMessageBoxOk = 0x0000;
+inline constexpr UINT kMessageBoxIconError = 0x0010;
+inline constexpr UINT kMessageBoxIconInformation = 0x0040;
+inline constexpr int kMessageBoxAnswerOk = 1;
+
+// Prepares the backend once, before the first window (common controls 6).
+void InitializeBackendImpl();
+// Shows a modal message box and answers the button pressed.
+int ShowMessageBoxImpl(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+// True when the backend has handled the message itself (keyboard navigation
+// between the controls of a dialog, for instance).
+bool PreTranslateMessageImpl(MSG& message);

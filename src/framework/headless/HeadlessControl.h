@@ -1,0 +1,53 @@
+#pragma once
+// Test control of the headless backend: input as a user gives it (clicks,
+// focus moves, typing, Tab, closing a window), input that arrives later while
+// some loop is dispatching, running the message loop for a while, and the
+// message boxes that were shown, each answered at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Button.h"
+#include "framework/Control.h"
+#include "framework/Form.h"
+#include "platform/Api.h"
+
+namespace headless {
+
+struct MessageBoxRecord {
+  HWND Owner;
+  std::string Text;
+  std::string Caption;
+  UINT Flags;
+};
+
+// Every message box shown since the last reset, in order.
+std::vector<MessageBoxRecord> MessageBoxes();
+void ClearMessageBoxes();
+// Answers each message box while it is "open"; it may dispatch messages, as
+// the box's own modal loop would. Empty: the box is answered with OK at once.
+using MessageBoxHandler = std::function<int(const MessageBoxRecord&)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// A mouse click: the button takes the focus (the control that had it gets
+// its exit event), then the click goes through the form's window procedure.
+// A disabled or hidden button ignores it.
+void Click(TButton& button);
+void Focus(TWinControl& control);
+// Focuses the edit field and types the characters; '\b' is Backspace.
+void Type(TWinControl& control, const std::string& keys);
+void PressTab(TCustomForm& form, bool forward = true);
+// The window's close button: WM_CLOSE through the form's window procedure.
+void CloseForm(TCustomForm& form);
+
+// Runs the input once the clock has moved on by delay ms, inside whichever
+// message loop dispatches at that moment (a pumping wait, a message box, Run).
+void After(DWORD delay, std::function<void()> input);
+// Dispatches messages for that many milliseconds, or until the application
+// terminates.
+void RunFor(DWORD milliseconds);
+
+// Forgets the message boxes and the handler.
+void Reset();
+
+}  // namespace headless
