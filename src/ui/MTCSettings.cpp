@@ -1,0 +1,9 @@
+#include "ui/MTCSettings.h"
+
+TMTCSettings::TMTCSettings(TCreation creation) : TSettings(creation, "TMTCSettings") {}
+
+void TMTCSettings::GetSlotCounts(TSlotCounts& counts) {
+  counts.IntegerCount = 4;
+  counts.StringCount = 0;
+  counts.SingleCount = 0;
+}

@@ -1,0 +1,256 @@
+#include "ui/MainMTC.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "framework/Application.h"
+#include "framework/NumberText.h"
+#include "ui/WaitPumpingMessages.h"
+
+namespace {
+
+template <class T>
+T& Place(TTB& form, const char* name, int left, int top, int width, int height) {
+  T& control = form.Create<T>();
+  control.SetName(name);
+  control.SetParent(&form);
+  control.SetBounds(left, top, width, height);
+  return control;
+}
+
+// The wait of a negative delay; the most negative delay has no positive
+// counterpart and waits as long as the largest one.
+std::int32_t Negate(std::int32_t delay) {
+  return delay == std::numeric_limits<std::int32_t>::min()
+             ? std::numeric_limits<std::int32_t>::max()
+             : -delay;
+}
+
+}  // namespace
+
+TTB::TTB(TComponent* owner) : TForm(owner) {
+  SetName("TB");
+  CreateComponents();
+}
+
+TTB::~TTB() = default;
+
+void TTB::CreateComponents() {
+  SetCaption("DoviVoveVidi");
+  SetClientSize(490, 70);
+  SetBorderStyle(bsSingle);
+  SetLeft(0);
+  SetTop(0);
+  SetColor(clBtnFace);
+  SetFont(TFont{"Tahoma", -11});
+  SetScreenSnap(true);
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+
+  bPlayPause = &Place<TButton>(*this, "bPlayPause", 8, 8, 75, 25);
+  bPlayPause->SetCaption("Play");
+  bPlayPause->SetTabOrder(0);
+  bPlayPause->OnClick = [this](TObject* sender) { bPlayPauseClick(sender); };
+
+  bReset = &Place<TButton>(*this, "bReset", 407, 8, 75, 25);
+  bReset->SetCaption("Reset");
+  bReset->SetAnchors(akTop | akRight);
+  bReset->SetTabOrder(5);
+  bReset->OnClick = [this](TObject* sender) { bResetClick(sender); };
+
+  bStop = &Place<TButton>(*this, "bStop", 89, 8, 75, 25);
+  bStop->SetCaption("Stop");
+  bStop->SetTabOrder(1);
+  bStop->OnClick = [this](TObject* sender) { bStopClick(sender); };
+
+  bSetTime = &Place<TButton>(*this, "bSetTime", 89, 39, 75, 25);
+  bSetTime->SetCaption("Setzen");
+  bSetTime->SetEnabled(false);
+  bSetTime->SetTabOrder(3);
+
+  bSync = &Place<TButton>(*this, "bSync", 170, 39, 75, 25);
+  bSync->SetCaption("Sync");
+  bSync->SetTabOrder(4);
+  bSync->OnClick = [this](TObject* sender) { bSyncClick(sender); };
+
+  XPManifest1 = &Create<TXPManifest>();
+  XPManifest1->SetName("XPManifest1");
+
+  eTime = &Place<TMaskEdit>(*this, "eTime", 8, 41, 72, 21);
+  eTime->SetEditMask("!90:00:00:00;1;_");
+  eTime->SetMaxLength(11);
+  eTime->SetText("  :  :  :  ");
+  eTime->SetTabOrder(2);
+
+  // Its click runs the MIDI device dialog, which comes with the dialog's own
+  // unit; until then the button is there and does nothing.
+  bSelectMidi = &Place<TButton>(*this, "bSelectMidi", 407, 39, 75, 25);
+  bSelectMidi->SetCaption("Midi Ausgang");
+  bSelectMidi->SetAnchors(akTop | akRight);
+  bSelectMidi->SetTabOrder(6);
+
+  lOldVLCTitle = &Place<TLabel>(*this, "lOldVLCTitle", 170, 13, 3, 13);
+  lOldVLCTitle->SetCaption("");
+
+  // Enabled by start-up once everything it shows exists.
+  Timer1 = &Create<TTimer>();
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(770);
+  Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+
+  eDelay = &Place<TEdit>(*this, "eDelay", 325, 39, 47, 21);
+  eDelay->SetText("0");
+  eDelay->SetTabOrder(7);
+  eDelay->OnExit = [this](TObject* sender) { eDelayExit(sender); };
+
+  Label1 = &Place<TLabel>(*this, "Label1", 258, 42, 61, 13);
+  Label1->SetCaption("Verz\xF6gerung");
+
+  Label2 = &Place<TLabel>(*this, "Label2", 378, 42, 13, 13);
+  Label2->SetCaption("ms");
+
+  lVLCTitle = &Place<TStaticText>(*this, "lVLCTitle", 216, 8, 44, 17);
+  lVLCTitle->SetCaption("lVLCTitle");
+  lVLCTitle->SetTabOrder(8);
+}
+
+void TTB::FormCreate(TObject*) {
+  try {
+    FSettings = TSettings::Create<TMTCSettings>();
+    FSettings->OnBeforeSave = [this](TSettings& sender) { SettingsBeforeSave(sender); };
+    FSettings->SetInteger(kSlotLeft, GetLeft());
+    FSettings->SetInteger(kSlotTop, GetTop());
+    FSettings->SetInteger(kSlotDevice, 0);
+    FSettings->SetInteger(kSlotDelay, 0);
+    FSettings->SetFileName("mtc.ini");
+    FSettings->Load();
+    SetLeft(FSettings->GetInteger(kSlotLeft));
+    SetTop(FSettings->GetInteger(kSlotTop));
+    eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
+    try {
+      FMTC = std::make_unique<TMTC>(FSettings->GetInteger(kSlotDevice));
+    } catch (...) {
+      // The stored device may be gone; the first one is the silent fallback.
+      FMTC = std::make_unique<TMTC>(0);
+      FSettings->SetInteger(kSlotDevice, 0);
+    }
+    FVLC = std::make_unique<TVLC>();
+    ShowTime();
+    // The glass frame goes on here once its unit exists (a sheet of glass
+    // that drags the window).
+    FTitleRefreshCount = 2;
+    FStartedUp = true;
+    Timer1->SetEnabled(true);
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what());
+    Application->Terminate();
+  } catch (...) {
+    ShowMessage("Unbekannter Fehler");
+    Application->Terminate();
+  }
+}
+
+void TTB::FormClose(TObject*, TCloseAction&) {
+  // A window whose start-up failed is never saved: it ends as it began.
+  if (FStartedUp) {
+    FSettings->Save();
+  }
+}
+
+void TTB::FormDestroy(TObject*) {
+  FMTC.reset();
+  FVLC.reset();
+  FSettings.reset();
+}
+
+void TTB::SettingsBeforeSave(TSettings&) {
+  FSettings->SetInteger(kSlotLeft, GetLeft());
+  FSettings->SetInteger(kSlotTop, GetTop());
+  FSettings->SetInteger(kSlotDevice, FMTC->GetCurrentDevice());
+}
+
+void TTB::ShowTime() {
+  if (FMTC == nullptr) {
+    return;
+  }
+  const TMTCTime time = FMTC->GetTime();
+  char text[32];
+  std::snprintf(text, sizeof text, "%2.2d:%2.2d:%2.2d:%2.2d", time.Hours, time.Minutes,
+                time.Seconds, time.Frames);
+  eTime->SetText(text);
+}
+
+void TTB::Timer1Timer(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  ShowTime();
+  if (FTitleRefreshCount > 0) {
+    lVLCTitle->SetCaption(FVLC->GetTitle());
+    --FTitleRefreshCount;
+  }
+}
+
+void TTB::bPlayPauseClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  if (FMTC->IsRunning()) {
+    FMTC->StopTimer();
+    bPlayPause->SetCaption("Play");
+    FVLC->PlayPause();
+  } else {
+    const std::int32_t delay = FSettings->GetInteger(kSlotDelay);
+    if (delay > 0) {
+      FVLC->PlayPause();
+      WaitPumpingMessages(delay);
+      FMTC->StartTimer();
+    } else {
+      FMTC->StartTimer();
+      WaitPumpingMessages(Negate(delay));
+      FVLC->PlayPause();
+    }
+    bPlayPause->SetCaption("Pause");
+  }
+  FTitleRefreshCount = 2;
+  ShowTime();
+}
+
+void TTB::bStopClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  FMTC->StopAndZero();
+  FVLC->Stop();
+  FTitleRefreshCount = 2;
+  bPlayPause->SetCaption("Play");
+  ShowTime();
+}
+
+void TTB::bResetClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  FMTC->ZeroTime();
+  FTitleRefreshCount = 2;
+  ShowTime();
+}
+
+void TTB::bSyncClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  ShowTime();
+  FTitleRefreshCount = 2;
+}
+
+void TTB::eDelayExit(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  const std::int32_t fallback = FSettings->GetInteger(kSlotDelay);
+  FSettings->SetInteger(kSlotDelay, TryStrToInt(eDelay->GetText()).value_or(fallback));
+  eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: the transport panel that starts, pauses and stops the time
+// code and the player together, with a signed start delay between them.
+#include <cstdint>
+#include <memory>
+
+#include "engine/MTCClass.h"
+#include "framework/Button.h"
+#include "framework/Edit.h"
+#include "framework/Form.h"
+#include "framework/Label.h"
+#include "framework/MaskEdit.h"
+#include "framework/StaticText.h"
+#include "framework/Timer.h"
+#include "framework/XPMan.h"
+#include "player/VLC.h"
+#include "ui/MTCSettings.h"
+
+class TTB : public TForm {
+ public:
+  explicit TTB(TComponent* owner);
+  ~TTB() override;
+
+  const char* ClassName() const override { return "TTB"; }
+
+  // The components, in the order of the form description.
+  TButton* bPlayPause;
+  TButton* bReset;
+  TButton* bStop;
+  TButton* bSetTime;
+  TButton* bSync;
+  TXPManifest* XPManifest1;
+  TMaskEdit* eTime;
+  TButton* bSelectMidi;
+  TLabel* lOldVLCTitle;
+  TTimer* Timer1;
+  TEdit* eDelay;
+  TLabel* Label1;
+  TLabel* Label2;
+  TStaticText* lVLCTitle;
+
+  void FormCreate(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormDestroy(TObject* sender);
+  void Timer1Timer(TObject* sender);
+  void bPlayPauseClick(TObject* sender);
+  void bStopClick(TObject* sender);
+  void bResetClick(TObject* sender);
+  void bSyncClick(TObject* sender);
+  void eDelayExit(TObject* sender);
+
+  void ShowTime();
+  void SettingsBeforeSave(TSettings& sender);
+
+  // What start-up made; nullptr where it did not get that far.
+  TMTC* GetMTC() const { return FMTC.get(); }
+  TVLC* GetVLC() const { return FVLC.get(); }
+  TMTCSettings* GetSettings() const { return FSettings.get(); }
+  std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
+  bool StartedUp() const { return FStartedUp; }
+
+ private:
+  void CreateComponents();
+
+  std::int32_t FTitleRefreshCount = 0;
+  std::unique_ptr<TMTC> FMTC;
+  std::unique_ptr<TVLC> FVLC;
+  // The glass frame (FAeroGlass) joins here with its own unit; until then the
+  // window keeps the system's frame.
+  std::unique_ptr<TMTCSettings> FSettings;
+  // Set by the last step of a start-up that went through. The display timer
+  // starts only then, and every handler asks for it, so nothing ever reaches
+  // for an object that a failed start-up left unmade.
+  bool FStartedUp = false;
+};

@@ -1,0 +1,575 @@
+#if !defined(_WIN32)
+
+#include "ui/MainMTC.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "framework/SystemImpl.h"
+#include "platform/standin/MessageControl.h"
+
+namespace {
+
+using MainWindow = UiFixture;
+
+constexpr char kNoDevice[] =
+    "Konnte das MIDI-Device nicht \xF6"
+    "ffnen";
+
+// --- the form description -------------------------------------------------
+
+TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_EQ(tb.GetName(), "TB");
+  EXPECT_EQ(tb.GetCaption(), "DoviVoveVidi");
+  EXPECT_EQ(tb.GetClientWidth(), 490);
+  EXPECT_EQ(tb.GetClientHeight(), 70);
+  EXPECT_EQ(tb.GetBorderStyle(), bsSingle);
+  EXPECT_EQ(tb.GetColor(), clBtnFace);
+  EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
+  EXPECT_TRUE(tb.GetScreenSnap());
+  EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
+  const std::vector<std::string> order{
+      "bPlayPause",  "bReset",       "bStop",  "bSetTime", "bSync",  "XPManifest1", "eTime",
+      "bSelectMidi", "lOldVLCTitle", "Timer1", "eDelay",   "Label1", "Label2",      "lVLCTitle"};
+  ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()));
+  for (int i = 0; i < tb.GetComponentCount(); ++i) {
+    EXPECT_EQ(tb.GetComponent(i)->GetName(), order[i]);
+  }
+}
+
+struct ControlRow {
+  const char* name;
+  const char* text;
+  TRect bounds;
+  int tabOrder;  // -1: no place in the tab order
+  TAnchors anchors;
+  bool enabled;
+};
+
+TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
+  OpenPlayer();
+  TTB& tb = Start();
+  const ControlRow rows[] = {
+      {"bPlayPause", "Play", {8, 8, 75, 25}, 0, akLeft | akTop, true},
+      {"bStop", "Stop", {89, 8, 75, 25}, 1, akLeft | akTop, true},
+      {"lOldVLCTitle", "", {170, 13, 3, 13}, -1, akLeft | akTop, true},
+      {"lVLCTitle", "song.mp3", {216, 8, 44, 17}, 8, akLeft | akTop, true},
+      {"bReset", "Reset", {407, 8, 75, 25}, 5, akTop | akRight, true},
+      {"eTime", "00:00:00:00", {8, 41, 72, 21}, 2, akLeft | akTop, true},
+      {"bSetTime", "Setzen", {89, 39, 75, 25}, 3, akLeft | akTop, false},
+      {"bSync", "Sync", {170, 39, 75, 25}, 4, akLeft | akTop, true},
+      {"Label1", "Verz\xF6gerung", {258, 42, 61, 13}, -1, akLeft | akTop, true},
+      {"eDelay", "0", {325, 39, 47, 21}, 7, akLeft | akTop, true},
+      {"Label2", "ms", {378, 42, 13, 13}, -1, akLeft | akTop, true},
+      {"bSelectMidi", "Midi Ausgang", {407, 39, 75, 25}, 6, akTop | akRight, true},
+  };
+  // The first display tick has read the player's title.
+  headless::RunFor(770);
+  for (const ControlRow& row : rows) {
+    auto* control = dynamic_cast<TControl*>(tb.FindComponent(row.name));
+    ASSERT_NE(control, nullptr) << row.name;
+    EXPECT_EQ(control->GetText(), row.text) << row.name;
+    EXPECT_EQ(control->GetBoundsRect(), row.bounds) << row.name;
+    EXPECT_EQ(control->GetAnchors(), row.anchors) << row.name;
+    EXPECT_EQ(control->GetEnabled(), row.enabled) << row.name;
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    EXPECT_EQ(windowed != nullptr ? windowed->GetTabOrder() : -1, row.tabOrder) << row.name;
+  }
+  EXPECT_EQ(tb.eTime->GetEditMask(), "!90:00:00:00;1;_");
+  EXPECT_EQ(tb.eTime->GetMaxLength(), 11);
+  EXPECT_FALSE(tb.lVLCTitle->GetTabStop());
+}
+
+TEST_F(MainWindow, BeforeTheFirstTickTheTitleFieldNamesItselfAndTheTimeIsShown) {
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "lVLCTitle");
+  EXPECT_EQ(tb.eTime->GetEditText(), "00:00:00:00");
+}
+
+// --- start-up ---------------------------------------------------------------
+
+TEST_F(MainWindow, AFirstStartWithoutSettingsFileOpensDeviceZeroAtTheOrigin) {
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_TRUE(tb.StartedUp());
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(tb.GetLeft(), 0);
+  EXPECT_EQ(tb.GetTop(), 0);
+  EXPECT_EQ(tb.eDelay->GetText(), "0");
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 0u);
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
+  EXPECT_TRUE(tb.Timer1->IsTicking());
+  EXPECT_FALSE(IniExists());
+}
+
+TEST_F(MainWindow, StoredPositionDelayAndDeviceAreTakenUp) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=120\r\n"
+      "1=-80\r\n2=1\r\n3=-250\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_EQ(tb.GetLeft(), 120);
+  EXPECT_EQ(tb.GetTop(), -80);
+  EXPECT_EQ(tb.eDelay->GetText(), "-250");
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
+}
+
+TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
+  WriteIni("[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n2=5\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 0u);
+  EXPECT_EQ(tb.GetSettings()->GetInteger(kSlotDevice), 0);
+}
+
+struct StartupFailure {
+  const char* name;
+  bool devices;
+  bool player;
+  bool foreignFile;
+  const char* message;  // the text shown, or a part of it
+};
+
+class FailedStartup : public UiFixture, public ::testing::WithParamInterface<StartupFailure> {};
+
+TEST_P(FailedStartup, IsShownAndEndsTheProgramWithoutSavingOrTouchingWhatIsMissing) {
+  const StartupFailure& failure = GetParam();
+  if (!failure.devices) {
+    standin::SetMidiOutDevices({});
+  }
+  if (failure.player) {
+    OpenPlayer();
+  }
+  const std::string foreign =
+      "[SettingsInformation]\r\nClass=TOtherSettings\r\n[Integers]\r\nCount=4\r\n3=99\r\n";
+  if (failure.foreignFile) {
+    WriteIni(foreign);
+  }
+  // While the message box is open, its own loop dispatches ticks; clicks and
+  // the delay field's exit may arrive as well.
+  int boxes = 0;
+  headless::SetMessageBoxHandler([&](const headless::MessageBoxRecord&) {
+    ++boxes;
+    // The box comes while the window is still being made.
+    form = dynamic_cast<TTB*>(app->GetComponent(app->GetComponentCount() - 1));
+    headless::After(10, [this] {
+      headless::Click(*form->bPlayPause);
+      headless::Click(*form->bStop);
+      headless::Click(*form->bReset);
+      headless::Click(*form->bSync);
+      headless::Type(*form->eDelay, "7");
+      headless::Click(*form->bPlayPause);
+    });
+    headless::RunFor(3000);
+    return kMessageBoxAnswerOk;
+  });
+  form = &app->CreateForm<TTB>();
+  app->Run();
+
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_NE(headless::MessageBoxes()[0].Text.find(failure.message), std::string::npos)
+      << headless::MessageBoxes()[0].Text;
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, kMessageBoxOk);
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_FALSE(form->GetVisible());
+  EXPECT_FALSE(form->Timer1->IsTicking());
+  EXPECT_EQ(form->lVLCTitle->GetCaption(), "lVLCTitle");
+  EXPECT_EQ(form->bPlayPause->GetCaption(), "Play");
+  EXPECT_TRUE(keys.empty());
+  app.reset();
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_TRUE(standin::SentMidiMessages().empty());
+  if (failure.foreignFile) {
+    EXPECT_EQ(ReadIniFile(), foreign);
+  } else {
+    EXPECT_FALSE(IniExists());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedStartup,
+    ::testing::Values(StartupFailure{"NoMidiDevice", false, true, false, kNoDevice},
+                      StartupFailure{"NoPlayerWindow", true, false, false, "Kein Fenster gefunden"},
+                      StartupFailure{"SettingsOfAnotherClass", true, true, true, "TOtherSettings"},
+                      StartupFailure{"NothingAtAll", false, false, false, kNoDevice}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, WithoutAPlayerTheOpenedOutputIsClosedAgain) {
+  TTB& tb = Start();
+  EXPECT_NE(tb.GetMTC(), nullptr);
+  EXPECT_EQ(tb.GetVLC(), nullptr);
+  app.reset();
+  ASSERT_EQ(standin::MidiOutEvents().size(), 2u);
+  EXPECT_EQ(standin::MidiOutEvents()[1].call, standin::MidiOutCall::Close);
+}
+
+TEST_F(MainWindow, TheClassMismatchNamesBothClasses) {
+  WriteIni("[SettingsInformation]\r\nClass=TOtherSettings\r\n");
+  OpenPlayer();
+  Start();
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  const std::string text = headless::MessageBoxes()[0].Text;
+  EXPECT_NE(text.find("TOtherSettings"), std::string::npos) << text;
+  EXPECT_NE(text.find("TMTCSettings"), std::string::npos) << text;
+}
+
+// --- the display tick -------------------------------------------------------
+
+TEST_F(MainWindow, TheTitleIsReadOnTheTwoTicksAfterStartUpOnly) {
+  OpenPlayer("first.mp3 - VLC media player");
+  TTB& tb = Start();
+  headless::RunFor(770);
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "first.mp3");
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 1);
+  standin::SetWindowTitle(player, "second.mp3 - VLC media player");
+  headless::RunFor(770);
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "second.mp3");
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 0);
+  standin::SetWindowTitle(player, "third.mp3 - VLC media player");
+  headless::RunFor(770 * 3);
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "second.mp3");
+  headless::Click(*tb.bSync);
+  headless::RunFor(770);
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "third.mp3");
+}
+
+TEST_F(MainWindow, EveryTickShowsTheGeneratorsTime) {
+  OpenPlayer();
+  TTB& tb = Start();
+  tb.GetMTC()->SetTime(1, 2, 3, 4);
+  headless::RunFor(770);
+  EXPECT_EQ(tb.eTime->GetText(), "01:02:03:04");
+  tb.GetMTC()->SetTime(23, 59, 59, 24);
+  headless::RunFor(770);
+  EXPECT_EQ(tb.eTime->GetText(), "23:59:59:24");
+}
+
+TEST_F(MainWindow, APlayerClosedAfterStartUpShowsAnEmptyTitle) {
+  OpenPlayer();
+  TTB& tb = Start();
+  standin::DestroyTopLevelWindow(player);
+  headless::RunFor(770);
+  EXPECT_EQ(tb.lVLCTitle->GetCaption(), "");
+  headless::Click(*tb.bPlayPause);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+}
+
+// --- Play and Pause -----------------------------------------------------------
+
+struct PlayCase {
+  const char* name;
+  const char* delay;
+  std::uint64_t keyAt;  // ms after the click
+  bool timeCodeRanAtKey;
+  std::uint64_t handlerTook;  // ms
+};
+
+class PlayDelay : public UiFixture, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(PlayDelay, StartsBothInTheOrderAndDistanceOfTheDelay) {
+  const PlayCase& c = GetParam();
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, c.delay);
+  headless::Focus(*tb.bStop);
+  // Halfway through the wait the caption still reads Play.
+  std::string captionDuringWait = "no wait";
+  headless::After(c.handlerTook / 2, [&] { captionDuringWait = tb.bPlayPause->GetCaption(); });
+  const auto clicked = standin::ElapsedMilliseconds();
+  headless::Click(*tb.bPlayPause);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, static_cast<WPARAM>(VK_SPACE));
+  EXPECT_EQ(keys[0].at - clicked, c.keyAt);
+  EXPECT_EQ(keys[0].timeCodeRan, c.timeCodeRanAtKey);
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, c.handlerTook);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+  if (c.handlerTook > 0) {
+    EXPECT_EQ(captionDuringWait, "Play");
+  }
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayDelay,
+                         ::testing::Values(PlayCase{"TimeCodeFollows", "500", 0, false, 500},
+                                           PlayCase{"TimeCodeLeads", "-500", 500, true, 500},
+                                           PlayCase{"Together", "0", 0, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, WithAPositiveDelayTheTimeCodeStartsOnlyWhenTheWaitIsOver) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "500");
+  bool ranJustBefore = true;
+  headless::After(499, [&] { ranJustBefore = tb.GetMTC()->IsRunning(); });
+  headless::Click(*tb.bPlayPause);
+  EXPECT_FALSE(ranJustBefore);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+}
+
+TEST_F(MainWindow, PauseStopsTheTimeCodeAndSendsTheKeyAtOnceWhateverTheDelay) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "-500");
+  headless::Click(*tb.bPlayPause);
+  const auto id = tb.GetMTC()->GetTimerId();
+  standin::FireTimer(id);
+  standin::FireTimer(id);
+  standin::FireTimer(id);
+  standin::FireTimer(id);
+  const TMTCTime before = tb.GetMTC()->GetTime();
+  const auto clicked = standin::ElapsedMilliseconds();
+  headless::Click(*tb.bPlayPause);
+  EXPECT_EQ(standin::ElapsedMilliseconds(), clicked);
+  EXPECT_FALSE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_FALSE(keys[1].timeCodeRan);
+  EXPECT_EQ(tb.GetMTC()->GetTime(), before);
+  EXPECT_EQ(tb.eTime->GetText(), "00:00:00:01");
+}
+
+TEST_F(MainWindow, ASecondPlayClickDuringAPositiveDelayGivesTwoKeysAndOneRunningTimeCode) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "500");
+  headless::After(200, [&] { headless::Click(*tb.bPlayPause); });
+  const auto clicked = standin::ElapsedMilliseconds();
+  headless::Click(*tb.bPlayPause);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].at - clicked, 0u);
+  EXPECT_EQ(keys[1].at - clicked, 200u);
+  EXPECT_FALSE(keys[1].timeCodeRan);
+  // The second click's own wait ends last; the first click's StartTimer then
+  // finds the timer running.
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 700u);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(standin::ActiveTimers().size(), 1u);
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+}
+
+TEST_F(MainWindow, ClosingDuringADelayedStartSavesEndsTheWaitAndStillSendsTheKey) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "-500");
+  headless::Focus(*tb.bStop);
+  std::uint64_t clicked = 0;
+  headless::After(10, [&] {
+    clicked = standin::ElapsedMilliseconds();
+    headless::Click(*tb.bPlayPause);
+  });
+  headless::After(110, [&] { headless::CloseForm(tb); });
+  app->Run();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].at - clicked, 100u);
+  EXPECT_TRUE(keys[0].timeCodeRan);
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadInteger("Integers", "3", 0), -500);
+  app.reset();
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+}
+
+TEST_F(MainWindow, TheMostNegativeDelayWaitsWithoutOverflow) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "-2147483648");
+  headless::Focus(*tb.bStop);
+  EXPECT_EQ(tb.GetSettings()->GetInteger(kSlotDelay), std::numeric_limits<std::int32_t>::min());
+  headless::After(1000, [&] { headless::CloseForm(tb); });
+  headless::Click(*tb.bPlayPause);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_TRUE(keys[0].timeCodeRan);
+  EXPECT_TRUE(app->Terminated());
+}
+
+// --- Stop, Reset, Sync --------------------------------------------------------
+
+TEST_F(MainWindow, StopWhileStoppedStillSendsTheZeroPiecesAndTheStopKey) {
+  OpenPlayer();
+  TTB& tb = Start();
+  tb.GetMTC()->SetTime(0, 0, 5, 0);
+  headless::Click(*tb.bStop);
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 8u);
+  // Zero in every piece; the last one also carries the rate, 25 frames.
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const DWORD data = static_cast<DWORD>(i << 4) | (i == 7 ? 0x2u : 0x0u);
+    EXPECT_EQ(sent[i].message, 0xF1u | (data << 8)) << i;
+  }
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, 0x53u);
+  EXPECT_EQ(tb.eTime->GetText(), "00:00:00:00");
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
+}
+
+TEST_F(MainWindow, StopWhileRunningEndsStoppedAtZero) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  for (int i = 0; i < 12; ++i) {
+    standin::FireTimer(tb.GetMTC()->GetTimerId());
+  }
+  headless::Click(*tb.bStop);
+  EXPECT_FALSE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(tb.GetMTC()->GetTime(), TMTCTime{});
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
+}
+
+TEST_F(MainWindow, ResetWhileRunningZeroesTheTimeAndLeavesPlayerAndCaption) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  for (int i = 0; i < 12; ++i) {
+    standin::FireTimer(tb.GetMTC()->GetTimerId());
+  }
+  headless::RunFor(770 * 3);
+  EXPECT_EQ(tb.eTime->GetText(), "00:00:00:03");
+  headless::Click(*tb.bReset);
+  EXPECT_EQ(tb.eTime->GetText(), "00:00:00:00");
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
+}
+
+TEST_F(MainWindow, SyncRefreshesTimeAndTitleAndTouchesNothingElse) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::RunFor(770 * 3);
+  tb.GetMTC()->SetTime(0, 1, 2, 3);
+  headless::Click(*tb.bSync);
+  EXPECT_EQ(tb.eTime->GetText(), "00:01:02:03");
+  EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(standin::SentMidiMessages().empty());
+  EXPECT_FALSE(tb.GetMTC()->IsRunning());
+}
+
+TEST_F(MainWindow, TheSetTimeButtonIsDisabledAndTheDeviceButtonDoesNothingYet) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bSetTime);
+  headless::Click(*tb.bSelectMidi);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(standin::MidiOutEvents().size(), 1u);
+}
+
+// --- the delay field ------------------------------------------------------------
+
+struct DelayCase {
+  const char* typed;
+  std::int32_t stored;
+  const char* shown;
+};
+
+class DelayField : public UiFixture, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayField, KeepsAWholeNumberAndPutsBackThePreviousOneOtherwise) {
+  const DelayCase& c = GetParam();
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "-17");
+  headless::Focus(*tb.bStop);
+  ASSERT_EQ(tb.GetSettings()->GetInteger(kSlotDelay), -17);
+  headless::Type(*tb.eDelay, c.typed);
+  headless::Click(*tb.bSync);
+  EXPECT_EQ(tb.GetSettings()->GetInteger(kSlotDelay), c.stored) << c.typed;
+  EXPECT_EQ(tb.eDelay->GetText(), c.shown) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelayField,
+    ::testing::Values(DelayCase{"+40", 40, "40"}, DelayCase{"-250", -250, "-250"},
+                      DelayCase{"007", 7, "7"}, DelayCase{"2147483647", 2147483647, "2147483647"},
+                      DelayCase{"-2147483648", -2147483647 - 1, "-2147483648"},
+                      DelayCase{"", -17, "-17"}, DelayCase{"abc", -17, "-17"},
+                      DelayCase{"12ms", -17, "-17"}, DelayCase{"2147483648", -17, "-17"},
+                      DelayCase{"+-5", -17, "-17"}, DelayCase{" 5", -17, "-17"},
+                      DelayCase{"$10", 16, "16"}, DelayCase{"1.5", -17, "-17"}));
+
+// --- closing ----------------------------------------------------------------------
+
+TEST_F(MainWindow, ClosingSavesPositionDeviceAndDelayAndEndsTheProgram) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Type(*tb.eDelay, "+40");
+  headless::Focus(*tb.bStop);
+  tb.SetLeft(33);
+  tb.SetTop(44);
+  tb.GetMTC()->ChangeDevice(1);
+  headless::After(10, [&] { headless::CloseForm(tb); });
+  app->Run();
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadString("SettingsInformation", "Class", ""), "TMTCSettings");
+  EXPECT_EQ(ini.ReadInteger("Integers", "Count", -1), 4);
+  EXPECT_EQ(ini.ReadInteger("Integers", "0", -1), 33);
+  EXPECT_EQ(ini.ReadInteger("Integers", "1", -1), 44);
+  EXPECT_EQ(ini.ReadInteger("Integers", "2", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("Integers", "3", -1), 40);
+  EXPECT_EQ(ini.ReadInteger("Strings", "Count", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Floats", "Count", -1), 0);
+}
+
+TEST_F(MainWindow, AFirstStartClosedAtOnceWritesTheDefaults) {
+  OpenPlayer();
+  Start();
+  headless::After(10, [&] { headless::CloseForm(*form); });
+  app->Run();
+  TIniFile ini("\\mtc.ini");
+  for (const char* key : {"0", "1", "2", "3"}) {
+    EXPECT_EQ(ini.ReadInteger("Integers", key, -1), 0) << key;
+  }
+}
+
+TEST_F(MainWindow, AFailedSaveIsShownAndKeepsTheWindowOpen) {
+  OpenPlayer();
+  TTB& tb = Start();
+  standin::FailFileWritesAfter(0);
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_FALSE(app->Terminated());
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_NE(headless::MessageBoxes()[0].Text.find("mtc.ini"), std::string::npos)
+      << headless::MessageBoxes()[0].Text;
+  standin::FailFileWritesAfter(-1);
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(MainWindow, TeardownClosesTheOutputWithoutAFinalTimeCodeOrPlayerKey) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  standin::FireTimer(tb.GetMTC()->GetTimerId());
+  const auto sentBefore = standin::SentMidiMessages().size();
+  headless::After(10, [&] { headless::CloseForm(tb); });
+  app->Run();
+  app.reset();
+  EXPECT_EQ(standin::SentMidiMessages().size(), sentBefore);
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_TRUE(standin::ActiveTimers().empty());
+  EXPECT_EQ(standin::ActiveTimerCount(), 0u);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,64 @@
+#if !defined(_WIN32)
+
+#include "ui/Program.h"
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/standin/MessageControl.h"
+
+namespace {
+
+class ProgramTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    // The program makes its own application.
+    app.reset();
+  }
+};
+
+TEST_F(ProgramTest, WithoutAPlayerTheProgramShowsWhyAndEnds) {
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text, "Kein Fenster gefunden");
+  EXPECT_FALSE(IniExists());
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_EQ(Application, nullptr);
+}
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM found) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (std::string(className) == "TTB") {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(ProgramTest, RunsUntilTheMainWindowIsClosedThenSavesAndTearsDown) {
+  OpenPlayer();
+  // A window of the test's own gets a message a second into the program's
+  // loop and closes the program's main window, as the user would.
+  HWND closer = standin::CreateTopLevelWindow(
+      "Closer", "", [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_USER) {
+          HWND main = nullptr;
+          EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&main));
+          SendMessageA(main, WM_CLOSE, 0, 0);
+        }
+        return 0;
+      });
+  standin::PostMessageAfter(closer, WM_USER, 0, 0, 1000);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadString("SettingsInformation", "Class", ""), "TMTCSettings");
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_EQ(Application, nullptr);
+}
+
+}  // namespace
+
+#endif
