@@ -9,7 +9,6 @@ constexpr std::uint8_t kFramesPerSecond = 25;
 constexpr std::uint8_t kSecondsPerMinute = 60;
 constexpr std::uint8_t kMinutesPerHour = 60;
 constexpr std::uint8_t kHoursPerDay = 24;
-constexpr UINT kTimerPeriodMs = 10;
 constexpr UINT kTimerResolutionMs = 5;
 constexpr std::uint8_t kRateCode25Fps = 1;
 constexpr std::uint32_t kQuarterFrameStatus = 0xF1;
@@ -58,7 +57,7 @@ void TMTC::StartTimer() {
   if (FTimerId != 0) {
     return;
   }
-  FTimerId = timeSetEvent(kTimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
+  FTimerId = timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
                           reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
 }
 

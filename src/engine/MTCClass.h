@@ -32,6 +32,10 @@ class TMTC : public TMidi {
   // Kills the timer and waits out a tick in progress before the port closes.
   ~TMTC() override;
 
+  // The timer's period; the first piece after StartTimer leaves one period
+  // after the call.
+  static constexpr UINT TimerPeriodMs = 10;
+
   bool IsRunning() const;
   // Nothing happens while a timer runs. When the system refuses a timer the
   // generator stays Stopped and the next call tries again.

@@ -1,5 +1,7 @@
 #include "ui/MainMTC.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -20,10 +22,10 @@ T& Place(TTB& form, const char* name, int left, int top, int width, int height) 
 
 // The wait of a negative delay; the most negative delay has no positive
 // counterpart and waits as long as the largest one.
-std::int32_t Negate(std::int32_t delay) {
-  return delay == std::numeric_limits<std::int32_t>::min()
-             ? std::numeric_limits<std::int32_t>::max()
-             : -delay;
+// The wait takes a 32-bit count; the longest delays wait as long as it can.
+std::int32_t ClampToWait(std::int64_t milliseconds) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(milliseconds, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -202,14 +204,18 @@ void TTB::bPlayPauseClick(TObject*) {
     bPlayPause->SetCaption("Play");
     FVLC->PlayPause();
   } else {
-    const std::int32_t delay = FSettings->GetInteger(kSlotDelay);
-    if (delay > 0) {
+    // What a receiver sees start is the first quarter frame, and that leaves
+    // one timer period after StartTimer: the delay counts from there, so the
+    // timer starts one period earlier than the key and the delay alone say.
+    const std::int64_t timerAfterKey =
+        std::int64_t{FSettings->GetInteger(kSlotDelay)} - TMTC::TimerPeriodMs;
+    if (timerAfterKey > 0) {
       FVLC->PlayPause();
-      WaitPumpingMessages(delay);
+      WaitPumpingMessages(ClampToWait(timerAfterKey));
       FMTC->StartTimer();
     } else {
       FMTC->StartTimer();
-      WaitPumpingMessages(Negate(delay));
+      WaitPumpingMessages(ClampToWait(-timerAfterKey));
       FVLC->PlayPause();
     }
     bPlayPause->SetCaption("Pause");

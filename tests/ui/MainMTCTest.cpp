@@ -269,44 +269,63 @@ TEST_F(MainWindow, APlayerClosedAfterStartUpShowsAnEmptyTitle) {
 
 // --- Play and Pause -----------------------------------------------------------
 
+// The first quarter frame leaves one timer period after StartTimer, and the
+// delay is the distance from the key to that frame.
 struct PlayCase {
   const char* name;
   const char* delay;
-  std::uint64_t keyAt;  // ms after the click
-  bool timeCodeRanAtKey;
-  std::uint64_t handlerTook;  // ms
+  std::uint64_t keyAt;    // ms after the click
+  std::uint64_t timerAt;  // ms after the click
 };
 
 class PlayDelay : public UiFixture, public ::testing::WithParamInterface<PlayCase> {};
 
 TEST_P(PlayDelay, StartsBothInTheOrderAndDistanceOfTheDelay) {
   const PlayCase& c = GetParam();
+  ASSERT_EQ(static_cast<std::int64_t>(c.timerAt + TMTC::TimerPeriodMs) -
+                static_cast<std::int64_t>(c.keyAt),
+            std::stoll(c.delay))
+      << "the case itself";
   OpenPlayer();
   TTB& tb = Start();
   headless::Type(*tb.eDelay, c.delay);
   headless::Focus(*tb.bStop);
-  // Halfway through the wait the caption still reads Play.
+  const std::uint64_t handlerTook = std::max(c.keyAt, c.timerAt);
+  // Until the handler ends the caption reads Play, and the timer is not set
+  // before its moment.
   std::string captionDuringWait = "no wait";
-  headless::After(c.handlerTook / 2, [&] { captionDuringWait = tb.bPlayPause->GetCaption(); });
+  bool timerBeforeItsMoment = false;
+  if (handlerTook > 0) {
+    headless::After(handlerTook - 1, [&] { captionDuringWait = tb.bPlayPause->GetCaption(); });
+  }
+  if (c.timerAt > 0) {
+    headless::After(c.timerAt - 1, [&] { timerBeforeItsMoment = tb.GetMTC()->IsRunning(); });
+  }
   const auto clicked = standin::ElapsedMilliseconds();
   headless::Click(*tb.bPlayPause);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].key, static_cast<WPARAM>(VK_SPACE));
   EXPECT_EQ(keys[0].at - clicked, c.keyAt);
-  EXPECT_EQ(keys[0].timeCodeRan, c.timeCodeRanAtKey);
-  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, c.handlerTook);
+  EXPECT_EQ(keys[0].timeCodeRan, c.timerAt <= c.keyAt);
+  EXPECT_FALSE(timerBeforeItsMoment);
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, handlerTook);
   EXPECT_TRUE(tb.GetMTC()->IsRunning());
   EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
-  if (c.handlerTook > 0) {
+  if (handlerTook > 0) {
     EXPECT_EQ(captionDuringWait, "Play");
   }
   EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayDelay,
-                         ::testing::Values(PlayCase{"TimeCodeFollows", "500", 0, false, 500},
-                                           PlayCase{"TimeCodeLeads", "-500", 500, true, 500},
-                                           PlayCase{"Together", "0", 0, true, 0}),
+                         ::testing::Values(PlayCase{"TimeCodeFollows", "500", 0, 490},
+                                           PlayCase{"TimeCodeLeads", "-500", 510, 0},
+                                           PlayCase{"Together", "0", 10, 0},
+                                           // Shorter than a period: the timer
+                                           // must start before the key.
+                                           PlayCase{"FollowsByLessThanAPeriod", "4", 6, 0},
+                                           PlayCase{"FollowsByAPeriod", "10", 0, 0},
+                                           PlayCase{"FollowsByJustOverAPeriod", "11", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, WithAPositiveDelayTheTimeCodeStartsOnlyWhenTheWaitIsOver) {
@@ -314,7 +333,7 @@ TEST_F(MainWindow, WithAPositiveDelayTheTimeCodeStartsOnlyWhenTheWaitIsOver) {
   TTB& tb = Start();
   headless::Type(*tb.eDelay, "500");
   bool ranJustBefore = true;
-  headless::After(499, [&] { ranJustBefore = tb.GetMTC()->IsRunning(); });
+  headless::After(489, [&] { ranJustBefore = tb.GetMTC()->IsRunning(); });
   headless::Click(*tb.bPlayPause);
   EXPECT_FALSE(ranJustBefore);
   EXPECT_TRUE(tb.GetMTC()->IsRunning());
@@ -355,7 +374,7 @@ TEST_F(MainWindow, ASecondPlayClickDuringAPositiveDelayGivesTwoKeysAndOneRunning
   EXPECT_FALSE(keys[1].timeCodeRan);
   // The second click's own wait ends last; the first click's StartTimer then
   // finds the timer running.
-  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 700u);
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 690u);
   EXPECT_TRUE(tb.GetMTC()->IsRunning());
   EXPECT_EQ(standin::ActiveTimers().size(), 1u);
   EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
