@@ -1,0 +1,205 @@
+# Sourced by the end-to-end scenario: checks with a tally, the Wine programs
+# of the run, what their windows show (through window_texts.exe) and real
+# input through the X server (xdotool).
+#
+# Expects: RUN_DIR (the run folder, inside the Wine prefix's drive C:),
+# RUN_DIR_WIN (the same as Wine names it), OUT_DIR (kept results).
+
+checks_passed=0
+checks_failed=0
+
+ok() {
+  checks_passed=$((checks_passed + 1))
+  echo "ok     - $1"
+}
+
+not_ok() {
+  checks_failed=$((checks_failed + 1))
+  echo "NOT OK - $1"
+  shift
+  local detail
+  for detail in "$@"; do
+    echo "         $detail"
+  done
+}
+
+# check DESCRIPTION TEST... : one check; the test is a command.
+check() {
+  local description=$1
+  shift
+  if "$@"; then
+    ok "$description"
+  else
+    not_ok "$description" "failed: $*"
+  fi
+}
+
+# check_eq DESCRIPTION EXPECTED ACTUAL
+check_eq() {
+  if [[ $2 == "$3" ]]; then
+    ok "$1"
+  else
+    not_ok "$1" "expected: '$2'" "actual:   '$3'"
+  fi
+}
+
+# check_near DESCRIPTION EXPECTED TOLERANCE ACTUAL (integers)
+check_near() {
+  local expected=$2 tolerance=$3 actual=$4
+  if [[ $actual =~ ^-?[0-9]+$ ]] && ((actual >= expected - tolerance && actual <= expected + tolerance)); then
+    ok "$1 ($actual, expected $expected +- $tolerance)"
+  else
+    not_ok "$1" "expected $expected +- $tolerance, got '$actual'"
+  fi
+}
+
+# wait_until SECONDS COMMAND...: polls every 0.2 s; false when time runs out.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# ---- the Windows programs ------------------------------------------------
+
+# Starts a program of the run folder in the background, with the run folder as
+# the current directory (so the current drive is C:). Sets started_pid.
+start_program() {
+  local program=$1
+  shift
+  (cd "$RUN_DIR" && exec wine "$RUN_DIR_WIN\\$program" "$@") >>"$OUT_DIR/wine.log" 2>&1 &
+  started_pid=$!
+}
+
+# True once the process has ended.
+gone() {
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# texts [window_texts options]: what the windows show, one line each.
+texts() {
+  (cd "$RUN_DIR" && wine "$RUN_DIR_WIN\\window_texts.exe" "$@") 2>>"$OUT_DIR/wine.log" | tr -d '\r'
+}
+
+# The top-level window line of the first window whose title contains $1.
+window_line() {
+  texts --title "$1" | awk -F'\t' '$1 == "window" { print; exit }'
+}
+
+# child_field TITLE LEFT TOP FIELD: a field of the child control whose place in
+# the window's client area starts at LEFT, TOP (as the form lays it out).
+# Fields: 2 handle, 3 class, 4 id, 5..8 screen place, 9 visible, 10 enabled, 11 text.
+child_field() {
+  texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" -v field="$4" '
+    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
+    $1 == "window" { exit }
+    $1 == "child" && $5 - cx == left && $6 - cy == top { print $field; exit }'
+}
+
+child_text() {
+  child_field "$1" "$2" "$3" 11
+}
+
+# The text of the first child of class $2 in the window titled $1.
+child_text_of_class() {
+  texts --title "$1" | awk -F'\t' -v class="$2" '$1 == "child" && $3 == class { print $11; exit }'
+}
+
+# ---- real input through the X server -------------------------------------
+
+# click_at X Y [COUNT]: moves the pointer there and clicks (COUNT 2: double).
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.1
+  xdotool click --repeat "${3:-1}" --delay 80 1
+}
+
+# click_control TITLE LEFT TOP: clicks the middle of the child control at
+# LEFT, TOP of the window's client area.
+click_control() {
+  local place
+  place=$(texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" '
+    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
+    $1 == "window" { exit }
+    $1 == "child" && $5 - cx == left && $6 - cy == top {
+      print int($5 + $7 / 2), int($6 + $8 / 2); exit }')
+  if [[ -z $place ]]; then
+    echo "no control at $2,$3 in '$1'" >&2
+    return 1
+  fi
+  # shellcheck disable=SC2086
+  click_at $place
+}
+
+# type_into TITLE LEFT TOP TEXT: clicks into an edit field, empties it with the
+# keyboard and types the text.
+type_into() {
+  click_control "$1" "$2" "$3" || return 1
+  xdotool key --delay 30 End
+  xdotool key --delay 30 --repeat 12 BackSpace
+  xdotool type --delay 60 -- "$4"
+}
+
+# drag_window TITLE X Y: drags the window by its caption so that its top left
+# corner comes to X, Y.
+drag_window() {
+  local place
+  place=$(window_line "$1" | awk -F'\t' -v x="$2" -v y="$3" '{
+    grab_x = $4 + 60; grab_y = int(($5 + $9) / 2)
+    print grab_x, grab_y, x + 60, y + grab_y - $5 }')
+  [[ -n $place ]] || return 1
+  local from_x from_y to_x to_y
+  read -r from_x from_y to_x to_y <<<"$place"
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  sleep 0.2
+  xdotool mousemove --sync $(((from_x + to_x) / 2)) $(((from_y + to_y) / 2))
+  sleep 0.2
+  xdotool mousemove --sync "$to_x" "$to_y"
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# The X window of a Wine top-level window, by its title.
+x_window() {
+  xdotool search --name "$1" 2>/dev/null | head -1
+}
+
+# screenshot NAME [X_WINDOW]: a PNG of one window, or of the screen.
+screenshot() {
+  local target=${2:-root}
+  mkdir -p "$OUT_DIR/screenshots"
+  if xwd -silent -id "$(if [[ $target == root ]]; then xwininfo -root | awk '/Window id/ { print $4 }'; else echo "$target"; fi)" \
+    | convert xwd:- "png:$OUT_DIR/screenshots/$1.png" 2>>"$OUT_DIR/wine.log"; then
+    echo "         screenshot $OUT_DIR/screenshots/$1.png"
+  fi
+}
+
+# ---- the logs ------------------------------------------------------------
+
+# Lines of a file from line $2 on (1-based).
+lines_from() {
+  tail -n "+$2" "$1" 2>/dev/null
+}
+
+line_count() {
+  if [[ -f $1 ]]; then
+    wc -l <"$1"
+  else
+    echo 0
+  fi
+}
+
+# Quarter frames in the loopback log from line $1 on: "<us> <data byte, hex>".
+quarter_frames_from() {
+  lines_from "$MIDI_LOG" "$1" | awk '$1 ~ /^[0-9]+$/ && toupper(substr($2, 7, 2)) == "F1" {
+    print $1, toupper(substr($2, 5, 2)) }'
+}
+
+# Player key-downs from line $2 on of the player log: "<us>" per key $1 (hex vk).
+player_keys_from() {
+  lines_from "$PLAYER_LOG" "$2" | awk -v vk="$1" '$2 == "WM_KEYDOWN" && toupper($3) == vk { print $1 }'
+}

@@ -1,0 +1,351 @@
+#!/usr/bin/env bash
+# The end-to-end scenario, inside one X display (tests/e2e/run-e2e starts it
+# under Xvfb): the program's test build with the loopback MIDI output, the
+# stand-in player and real clicks and typing. Prints one line per check and
+# ends with "e2e: N passed, N failed".
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+
+MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
+PLAYER_LOG=$RUN_DIR/player.log
+# "\mtc.ini" lies at the root of the current drive; the run folder is on C:.
+INI=$DRIVE_C/mtc.ini
+MEDIA="Probe - Akt 1.mp4"
+MAIN=DoviVoveVidi
+FIGURES=$OUT_DIR/figures.txt
+read -ra MONITOR <<<"$MONITOR_CMD"
+: >"$FIGURES"
+
+# Places of the main window's controls in its client area, as the form lays
+# them out.
+PLAY=(8 8)
+STOP=(89 8)
+RESET=(407 8)
+TITLE=(216 8)
+TIME=(8 41)
+DELAY=(325 39)
+MIDI=(407 39)
+
+figure() {
+  echo "figure: $*" | tee -a "$FIGURES"
+}
+
+# ---- helpers of this scenario --------------------------------------------
+
+main_window_open() {
+  [[ -n $(window_line "$MAIN") ]]
+}
+
+message_box_open() {
+  [[ -n $(texts --class "#32770") ]]
+}
+
+# The text of the open message box (its static with text).
+message_text() {
+  texts --class "#32770" | awk -F'\t' '$1 == "child" && $3 == "Static" && $11 != "" { print $11; exit }'
+}
+
+# Presses the message box's OK button with a click.
+press_ok() {
+  local place
+  place=$(texts --class "#32770" | awk -F'\t' '$1 == "child" && $3 == "Button" && $11 == "OK" {
+    print int($5 + $7 / 2), int($6 + $8 / 2); exit }')
+  [[ -n $place ]] || return 1
+  # shellcheck disable=SC2086
+  click_at $place
+}
+
+# Time code text "HH:MM:SS:FF" as frames.
+frames_of() {
+  awk -F: '{ print (($1 * 60 + $2) * 60 + $3) * 25 + $4 }' <<<"$1"
+}
+
+# Milliseconds from microsecond stamp $1 to $2, rounded.
+ms_between() {
+  echo $(((($2 - $1) + 500) / 1000))
+}
+
+first_line() {
+  head -1
+}
+
+last_line() {
+  tail -1
+}
+
+# Closes the main window with Alt+F4 pressed on it.
+close_main_window() {
+  click_control "$MAIN" "${TIME[@]}" || return 1
+  sleep 0.2
+  xdotool key alt+F4
+}
+
+# Reads an INI file without carriage returns and blank lines.
+ini_lines() {
+  tr -d '\r' <"$1" | sed '/^[[:space:]]*$/d'
+}
+
+expected_ini() {
+  printf '%s\n' "[SettingsInformation]" "Class=TMTCSettings" "[Integers]" "Count=4" \
+    "0=$1" "1=$2" "2=$3" "3=$4" "[Strings]" "Count=0" "[Floats]" "Count=0"
+}
+
+# ---- the prefix -----------------------------------------------------------------
+
+# A new prefix sets itself up first (about half a minute).
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  wineboot -i >>"$OUT_DIR/wine.log" 2>&1
+  wineserver -w
+fi
+# Every program on one Wine desktop of the screen's size: Wine draws the
+# frames and captions that no window manager draws here.
+if ! grep -q '^"Default"="1280x1024"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  {
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+    wineserver -w
+  } >>"$OUT_DIR/wine.log" 2>&1
+fi
+
+# ---- 1. no player window ---------------------------------------------------
+
+echo "# 1. a start without a player window"
+rm -f "$INI" "$MIDI_LOG" "$PLAYER_LOG"
+start_program mtc_e2e.exe
+program=$started_pid
+if wait_until 40 message_box_open; then
+  check_eq "no player window: the message box says so" "Kein Fenster gefunden" "$(message_text)"
+  screenshot no-player-message
+  press_ok
+  check "no player window: the program ends after OK" wait_until 15 gone "$program"
+  check "no player window: the MIDI output was opened and closed again" \
+    grep -qE '^# [0-9]+ close' "$MIDI_LOG"
+else
+  not_ok "no player window: a message box appears"
+fi
+check "no player window: no settings file is written" test ! -e "$INI"
+
+# ---- 2. a settings file of another class ----------------------------------
+
+echo "# 2. a start with the settings file of another class"
+printf '[SettingsInformation]\r\nClass=TOtherSettings\r\n[Integers]\r\nCount=4\r\n0=40\r\n1=50\r\n2=0\r\n3=70\r\n' >"$INI"
+cp "$INI" "$OUT_DIR/other-class.ini"
+start_program mtc_e2e.exe
+program=$started_pid
+if wait_until 20 message_box_open; then
+  check_eq "another class: the message names both classes" \
+    "The Class which wrote the Settings-File was 'TOtherSettings' it is not equal to this one 'TMTCSettings'" \
+    "$(message_text)"
+  press_ok
+  check "another class: the program ends after OK" wait_until 15 gone "$program"
+else
+  not_ok "another class: a message box appears"
+fi
+check "another class: the settings file is left as it was" cmp -s "$INI" "$OUT_DIR/other-class.ini"
+rm -f "$INI"
+
+# ---- 3. first start ----------------------------------------------------------
+
+echo "# 3. the first start without a settings file"
+start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "$MEDIA"
+player=$started_pid
+if ! wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"; then
+  not_ok "the stand-in player opens its window"
+fi
+# Out of the main window's way, so that every click lands on the program.
+drag_window "VLC media player" 700 500
+start_program mtc_e2e.exe
+program=$started_pid
+check "first start: the main window opens" wait_until 30 main_window_open
+read -r _ _ _ left top _ <<<"$(window_line "$MAIN")"
+check_eq "first start: the window stands at 0, 0" "0 0" "$left $top"
+check "first start: the MIDI output device 0 (Loopback) is open" \
+  grep -qE '^# [0-9]+ open' "$MIDI_LOG"
+check_eq "first start: the time shows 00:00:00:00" "00:00:00:00" "$(child_text "$MAIN" "${TIME[@]}")"
+check_eq "first start: the delay field shows 0" "0" "$(child_text "$MAIN" "${DELAY[@]}")"
+title_shown() {
+  [[ $(child_text "$MAIN" "${TITLE[@]}") == "$MEDIA" ]]
+}
+if wait_until 10 title_shown; then
+  ok "first start: the player's title is shown cut before the last ' - ' ($MEDIA)"
+else
+  not_ok "first start: the player's title is shown cut before the last ' - '" \
+    "shown: '$(child_text "$MAIN" "${TITLE[@]}")'"
+fi
+screenshot main-window "$(x_window "$MAIN")"
+
+# ---- 4. delay -200: time code first -----------------------------------------
+
+echo "# 4. Play with a delay of -200 ms"
+type_into "$MAIN" "${DELAY[@]}" "-200"
+m0=$(($(line_count "$MIDI_LOG") + 1))
+p0=$(($(line_count "$PLAYER_LOG") + 1))
+click_control "$MAIN" "${PLAY[@]}"
+space_after() {
+  [[ -n $(player_keys_from 20 "$1") ]]
+}
+wait_until 10 space_after "$p0"
+sleep 2
+check_eq "delay -200: the field keeps -200" "-200" "$(child_text "$MAIN" "${DELAY[@]}")"
+check_eq "delay -200: the button reads Pause" "Pause" "$(child_text "$MAIN" "${PLAY[@]}")"
+first_qf=$(quarter_frames_from "$m0" | first_line | cut -d' ' -f1)
+key=$(player_keys_from 20 "$p0" | first_line)
+if [[ -n $first_qf && -n $key ]]; then
+  gap=$(ms_between "$first_qf" "$key")
+  figure "delay -200: first quarter frame to the player's key: $gap ms"
+  check_near "delay -200: the key follows the first quarter frame" 200 60 "$gap"
+else
+  not_ok "delay -200: a quarter frame and a key arrive" "quarter frame: '$first_qf' key: '$key'"
+fi
+
+echo "# 5. Pause"
+m1=$(($(line_count "$MIDI_LOG") + 1))
+p1=$(($(line_count "$PLAYER_LOG") + 1))
+click_control "$MAIN" "${PLAY[@]}"
+wait_until 10 space_after "$p1"
+sleep 1.7
+key=$(player_keys_from 20 "$p1" | first_line)
+last_qf=$(quarter_frames_from "$m0" | last_line | cut -d' ' -f1)
+if [[ -n $key && -n $last_qf ]]; then
+  check "pause: no quarter frame after the player's key" test "$last_qf" -le "$((key + 2000))"
+  check "pause: the stream ran until the click (last quarter frame within 50 ms of the key)" \
+    test "$((key - last_qf))" -le 50000
+else
+  not_ok "pause: the player gets its key" "key: '$key' last quarter frame: '$last_qf'"
+fi
+check_eq "pause: the button reads Play" "Play" "$(child_text "$MAIN" "${PLAY[@]}")"
+paused_time=$(child_text "$MAIN" "${TIME[@]}")
+check "pause: the time stays where it stopped (shown $paused_time)" \
+  test "$(frames_of "$paused_time")" -gt 25
+
+# ---- 6. delay 300: player first -------------------------------------------------
+
+echo "# 6. Play with a delay of 300 ms"
+type_into "$MAIN" "${DELAY[@]}" "300"
+m2=$(($(line_count "$MIDI_LOG") + 1))
+p2=$(($(line_count "$PLAYER_LOG") + 1))
+click_control "$MAIN" "${PLAY[@]}"
+wait_until 10 space_after "$p2"
+sleep 2
+check_eq "delay 300: the button reads Pause" "Pause" "$(child_text "$MAIN" "${PLAY[@]}")"
+first_qf=$(quarter_frames_from "$m2" | first_line | cut -d' ' -f1)
+key=$(player_keys_from 20 "$p2" | first_line)
+if [[ -n $first_qf && -n $key ]]; then
+  gap=$(ms_between "$key" "$first_qf")
+  figure "delay 300: player's key to the first quarter frame: $gap ms"
+  check_near "delay 300: the time code follows the key" 300 60 "$gap"
+else
+  not_ok "delay 300: a key and a quarter frame arrive" "quarter frame: '$first_qf' key: '$key'"
+fi
+
+# ---- 7. Reset while running -------------------------------------------------------
+
+echo "# 7. Reset while the time code runs"
+before=$(frames_of "$(child_text "$MAIN" "${TIME[@]}")")
+m3=$(($(line_count "$MIDI_LOG") + 1))
+p3=$(($(line_count "$PLAYER_LOG") + 1))
+click_control "$MAIN" "${RESET[@]}"
+sleep 1
+after=$(frames_of "$(child_text "$MAIN" "${TIME[@]}")")
+check "reset: the shown time starts again from zero ($before frames before, $after after)" \
+  test "$after" -lt "$before" -a "$after" -lt 40
+check_eq "reset: the player gets no key" "" "$(lines_from "$PLAYER_LOG" "$p3" | grep WM_KEY)"
+check "reset: the time code goes on (quarter frames after the click)" \
+  test "$(quarter_frames_from "$m3" | wc -l)" -gt 50
+check_eq "reset: the button still reads Pause" "Pause" "$(child_text "$MAIN" "${PLAY[@]}")"
+
+# ---- 8. Stop -------------------------------------------------------------------------
+
+echo "# 8. Stop"
+m4=$(($(line_count "$MIDI_LOG") + 1))
+p4=$(($(line_count "$PLAYER_LOG") + 1))
+click_control "$MAIN" "${STOP[@]}"
+wait_until 10 bash -c "tail -n +$p4 '$PLAYER_LOG' | grep -q 'WM_KEYDOWN 53'"
+sleep 1.7
+burst=$(quarter_frames_from "$m4" | tail -8)
+check_eq "stop: the stream ends with the eight zero pieces" "00 10 20 30 40 50 60 72" \
+  "$(cut -d' ' -f2 <<<"$burst" | tr '\n' ' ' | sed 's/ $//')"
+spacing=$(awk 'NR > 1 { printf "%d ", ($1 - previous + 500) / 1000 } { previous = $1 }' <<<"$burst")
+figure "stop: spacing of the zero pieces: $spacing ms"
+check "stop: the zero pieces come about 10 ms apart (5 to 30 ms: $spacing)" \
+  awk -v s="$spacing" 'BEGIN { n = split(s, a, " "); if (n != 7) exit 1;
+    for (i = 1; i <= n; i++) if (a[i] < 5 || a[i] > 30) exit 1 }'
+stop_key=$(player_keys_from 53 "$p4" | first_line)
+last_piece=$(tail -1 <<<"$burst" | cut -d' ' -f1)
+check "stop: the player gets S after the last zero piece" \
+  test -n "$stop_key" -a -n "$last_piece" -a "${stop_key:-0}" -ge "${last_piece:-1}"
+check_eq "stop: the player gets no space key" "" "$(player_keys_from 20 "$p4")"
+check_eq "stop: the button reads Play" "Play" "$(child_text "$MAIN" "${PLAY[@]}")"
+check_eq "stop: the time shows 00:00:00:00" "00:00:00:00" "$(child_text "$MAIN" "${TIME[@]}")"
+
+# ---- 9. the device dialog ---------------------------------------------------------------
+
+if [[ ${E2E_DIALOG:-1} == 1 ]]; then
+  source "$here/dialog.sh"
+fi
+
+# ---- 10. closing saves, the second start restores -------------------------------------------
+
+echo "# 10. closing writes the settings, a second start restores them"
+drag_window "$MAIN" 210 160
+read -r _ _ _ left top _ <<<"$(window_line "$MAIN")"
+check_eq "the window is dragged by its caption to 210, 160" "210 160" "$left $top"
+close_main_window
+check "closing: the program ends" wait_until 20 gone "$program"
+if [[ -f $INI ]]; then
+  cp "$INI" "$OUT_DIR/mtc.ini"
+  check_eq "closing: \\mtc.ini holds the class, the position, device 0 and the delay" \
+    "$(expected_ini "$left" "$top" 0 300)" "$(ini_lines "$INI")"
+else
+  not_ok "closing: \\mtc.ini is written at the root of drive C:"
+fi
+
+# The second start empties the loopback log: the stream so far is kept.
+cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.midi.log"
+start_program mtc_e2e.exe
+program=$started_pid
+check "second start: the main window opens" wait_until 30 main_window_open
+read -r _ _ _ left2 top2 _ <<<"$(window_line "$MAIN")"
+check_eq "second start: the window stands at the saved place" "$left $top" "$left2 $top2"
+check_eq "second start: the delay field shows the saved delay" "300" \
+  "$(child_text "$MAIN" "${DELAY[@]}")"
+close_main_window
+check "second start: closing ends the program" wait_until 20 gone "$program"
+check_eq "second start: the saved settings are written again unchanged" \
+  "$(expected_ini "$left" "$top" 0 300)" "$(ini_lines "$INI")"
+
+# ---- the whole stream, as a receiver decodes it -----------------------------------------------
+
+echo "# 11. the whole stream through the monitor"
+xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+wait_until 10 gone "$player" || true
+cp "$PLAYER_LOG" "$OUT_DIR/" 2>/dev/null
+cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
+"${MONITOR[@]}" --spacing-not-fatal --tolerance-ms 3 "$OUT_DIR/mtc_e2e.midi.log" \
+  >"$OUT_DIR/monitor.txt" 2>&1
+status=$?
+check_eq "monitor: every cycle has the right pieces, nibbles and steps" 0 "$status"
+grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.txt" | sed 's/^/         /'
+check "monitor: the stop is recognised" grep -q "stop: eight zero pieces" "$OUT_DIR/monitor.txt"
+check "monitor: the reset is recognised" grep -q "reset to zero" "$OUT_DIR/monitor.txt"
+# Spacing under Wine on a shared machine strays now and then; the bulk must
+# still come every 10 ms.
+spread=$(awk '$1 ~ /^[0-9]+$/ && toupper(substr($2, 7, 2)) == "F1" {
+    if (seen) { d = $1 - previous; if (d < 100000) print d } previous = $1; seen = 1 }' \
+  "$OUT_DIR/mtc_e2e.midi.log" | sort -n | awk '
+    { v[NR] = $1; if ($1 >= 7000 && $1 <= 13000) near++ }
+    END { if (NR == 0) { print "none"; exit }
+          printf "%d %.2f %.2f %.1f", NR, v[int((NR + 1) / 2)] / 1000, v[int(NR * 0.99 + 0.5)] / 1000,
+            100 * near / NR }')
+read -r count median p99 share <<<"$spread"
+figure "quarter-frame intervals while running: $count, median $median ms, p99 $p99 ms, within 10 +- 3 ms: $share %"
+check "stream: the median interval is 10 ms (9 to 11: $median)" \
+  awk -v m="${median:-0}" 'BEGIN { exit !(m >= 9 && m <= 11) }'
+check "stream: at least 80 % of the intervals lie within 10 +- 3 ms ($share %)" \
+  awk -v s="${share:-0}" 'BEGIN { exit !(s >= 80) }'
+
+echo
+echo "e2e: $checks_passed passed, $checks_failed failed"
+((checks_failed == 0))
