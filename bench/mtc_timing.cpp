@@ -5,7 +5,9 @@
 // Linux: a real TMTC on the stand-in's timer thread, timed by the stand-in's
 // MIDI output log. Windows: there may be no MIDI output (there is none under
 // Wine), so the timeSetEvent callback itself is timed with
-// QueryPerformanceCounter, as the generator's tick would be called.
+// QueryPerformanceCounter, as the generator's tick would be called. On Linux
+// the machine_floor lines give the wake-up error of a bare thread of the same
+// priority: the part of the figures that no timer code can remove.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,10 @@
 #if defined(_WIN32)
 #include <atomic>
 #else
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include <ctime>
 #include <thread>
 
@@ -250,6 +256,35 @@ Run NaiveRun(TMTC& mtc, double seconds) {
   return run;
 }
 
+// The machine's own floor: a thread of the timer's priority that only sleeps
+// to the same absolute deadlines and stamps its wake-ups, with none of our
+// code in between. What the timer run shows beyond this is ours; up to it,
+// it is the machine (a shared virtual machine strays by milliseconds).
+Run FloorRun(double seconds) {
+  Run run;
+  std::thread sleeper([&run, seconds] {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    const auto period = std::chrono::milliseconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    const auto count = static_cast<std::size_t>(seconds * 1000 / kPeriodMs);
+    std::vector<std::chrono::steady_clock::time_point> stamps;
+    stamps.reserve(count);
+    for (std::size_t i = 1; i <= count; ++i) {
+      std::this_thread::sleep_until(start + i * period);
+      stamps.push_back(std::chrono::steady_clock::now());
+    }
+    for (const auto& stamp : stamps) {
+      run.stampsMs.push_back(
+          std::chrono::duration<double, std::milli>(stamp.time_since_epoch()).count());
+    }
+  });
+  sleeper.join();
+  return run;
+}
+
 // CPU time of the tick alone, without the timer's wake-ups: ticks called
 // directly, one after the other, on this thread.
 double TickOnlyCpuUs(TMTC& mtc) {
@@ -304,6 +339,9 @@ int main(int argc, char** argv) {
   Report(kMeasured, seconds, timer, naive);
 #if !defined(_WIN32)
   Print("tick_only_cpu_us", TickOnlyCpuUs(mtc));
+  const Figures floor = Measure(FloorRun(seconds));
+  Print("machine_floor_interval_p99_error_ms", floor.intervalP99ErrorMs);
+  Print("machine_floor_interval_max_error_ms", floor.intervalMaxErrorMs);
 #endif
   return 0;
 }
