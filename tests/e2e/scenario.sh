@@ -323,8 +323,12 @@ xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
 wait_until 10 gone "$player" || true
 cp "$PLAYER_LOG" "$OUT_DIR/" 2>/dev/null
 cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
-"${MONITOR[@]}" --spacing-not-fatal --tolerance-ms 3 "$OUT_DIR/mtc_e2e.midi.log" \
-  >"$OUT_DIR/monitor.txt" 2>&1
+stream_log=$OUT_DIR/mtc_e2e.midi.log
+if [[ ${MONITOR[0]} == wine ]]; then
+  # The monitor's Windows build reads the log through drive Z:, the root.
+  stream_log="Z:${stream_log//\//\\}"
+fi
+"${MONITOR[@]}" --spacing-not-fatal --tolerance-ms 3 "$stream_log" >"$OUT_DIR/monitor.txt" 2>&1
 status=$?
 check_eq "monitor: every cycle has the right pieces, nibbles and steps" 0 "$status"
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.txt" | sed 's/^/         /'
