@@ -65,6 +65,33 @@ wait_until() {
 
 # ---- the Windows programs ------------------------------------------------
 
+# Sets up a new prefix (about half a minute) and puts every program on one
+# Wine desktop of the screen's size: Wine then draws the frames and captions
+# that no window manager draws here.
+prepare_prefix() {
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    wineboot -i >>"$OUT_DIR/wine.log" 2>&1
+    wineserver -w
+  fi
+  if ! grep -q '^"Default"="1280x1024"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    {
+      wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+      wineserver -w
+    } >>"$OUT_DIR/wine.log" 2>&1
+  fi
+}
+
+# control_center TITLE LEFT TOP: the screen point in the middle of the child
+# control at LEFT, TOP of the window's client area.
+control_center() {
+  texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" '
+    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
+    $1 == "window" { exit }
+    $1 == "child" && $5 - cx == left && $6 - cy == top {
+      print int($5 + $7 / 2), int($6 + $8 / 2); exit }'
+}
+
 # Starts a program of the run folder in the background, with the run folder as
 # the current directory (so the current drive is C:). Sets started_pid.
 start_program() {
@@ -121,11 +148,7 @@ click_at() {
 # LEFT, TOP of the window's client area.
 click_control() {
   local place
-  place=$(texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" '
-    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
-    $1 == "window" { exit }
-    $1 == "child" && $5 - cx == left && $6 - cy == top {
-      print int($5 + $7 / 2), int($6 + $8 / 2); exit }')
+  place=$(control_center "$1" "$2" "$3")
   if [[ -z $place ]]; then
     echo "no control at $2,$3 in '$1'" >&2
     return 1

@@ -92,22 +92,7 @@ expected_ini() {
     "0=$1" "1=$2" "2=$3" "3=$4" "[Strings]" "Count=0" "[Floats]" "Count=0"
 }
 
-# ---- the prefix -----------------------------------------------------------------
-
-# A new prefix sets itself up first (about half a minute).
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  wineboot -i >>"$OUT_DIR/wine.log" 2>&1
-  wineserver -w
-fi
-# Every program on one Wine desktop of the screen's size: Wine draws the
-# frames and captions that no window manager draws here.
-if ! grep -q '^"Default"="1280x1024"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  {
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
-    wineserver -w
-  } >>"$OUT_DIR/wine.log" 2>&1
-fi
+prepare_prefix
 
 # ---- 1. no player window ---------------------------------------------------
 
