@@ -186,7 +186,6 @@ else
 fi
 
 echo "# 5. Pause"
-m1=$(($(line_count "$MIDI_LOG") + 1))
 p1=$(($(line_count "$PLAYER_LOG") + 1))
 click_control "$MAIN" "${PLAY[@]}"
 wait_until 10 space_after "$p1"
@@ -267,7 +266,10 @@ check_eq "stop: the time shows 00:00:00:00" "00:00:00:00" "$(child_text "$MAIN" 
 
 # ---- 9. the device dialog ---------------------------------------------------------------
 
-if [[ ${E2E_DIALOG:-1} == 1 ]]; then
+# The device dialog joins the program with its own unit; until then this step
+# is left out (MTC_E2E_DIALOG=1 runs it anyway).
+if [[ ${MTC_E2E_DIALOG:-0} == 1 ]]; then
+  # shellcheck source=tests/e2e/dialog.sh
   source "$here/dialog.sh"
 fi
 
