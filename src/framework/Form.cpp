@@ -277,6 +277,24 @@ void TCustomForm::WndProc(TMessage& message) {
         Close();
         message.Result = 0;
         return;
+      case WM_PAINT:
+        if (FImpl != nullptr) {
+          FImpl->Paint([this](TCanvasImpl& surface) {
+            FCanvas.SetSurface(&surface);
+            // The surface is the paint's alone: the canvas lets go of it
+            // even when the handler fails.
+            struct Release {
+              TCanvas& canvas;
+              ~Release() { canvas.SetSurface(nullptr); }
+            } release{FCanvas};
+            if (OnPaint) {
+              OnPaint(this);
+            }
+          });
+          message.Result = 0;
+          return;
+        }
+        break;
       case WM_SETFOCUS:
         // Back to the control that had the focus when the form was left.
         if (FActiveControl != nullptr && FActiveControl->GetImpl() != nullptr) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Canvas.h"
 #include "framework/Component.h"
 #include "framework/Control.h"
 #include "framework/Graphics.h"
@@ -74,6 +75,9 @@ class TCustomForm : public TComponent, public TWindowHost {
   TNotifyEvent OnShow;
   TNotifyEvent OnDestroy;
   TCloseEvent OnClose;
+  // Runs whenever the window paints, with the canvas on the window's surface.
+  TNotifyEvent OnPaint;
+  TCanvas& GetCanvas() { return FCanvas; }
   // Every message of the form's window passes here first; whoever replaces
   // it keeps the old value and calls it (or WndProc) for what it leaves.
   TWndMethod WindowProc;
@@ -113,6 +117,7 @@ class TCustomForm : public TComponent, public TWindowHost {
   TWinControl* FActiveControl = nullptr;
   std::vector<TControl*> FControls;
   std::unique_ptr<TWindowImpl> FImpl;
+  TCanvas FCanvas;
 };
 
 class TForm : public TCustomForm {

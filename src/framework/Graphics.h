@@ -6,6 +6,8 @@
 using TColor = std::int32_t;
 // A system colour is marked by the top byte, as the forms' designer stores it.
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
 
 struct TFont {
   std::string Name = "Tahoma";

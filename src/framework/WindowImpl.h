@@ -3,9 +3,11 @@
 // utility window): the native window itself. The portable classes keep the
 // state and the behaviour; each backend makes the window and hands every
 // message it receives to the window's host.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "framework/Canvas.h"
 #include "framework/Graphics.h"
 #include "framework/Message.h"
 #include "framework/Types.h"
@@ -52,6 +54,9 @@ class TWindowImpl {
   virtual void SetEnabled(bool enabled) = 0;
   // What the system does with a message that the form leaves alone.
   virtual void DefaultHandler(TMessage& message) = 0;
+  // Answers WM_PAINT: runs the paint on the window's surface and marks the
+  // window as painted.
+  virtual void Paint(const std::function<void(TCanvasImpl&)>& paint) = 0;
 };
 
 std::unique_ptr<TWindowImpl> CreateWindowImpl(const TWindowParams& params, TWindowHost& host);

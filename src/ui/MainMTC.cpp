@@ -140,8 +140,9 @@ void TTB::FormCreate(TObject*) {
     }
     FVLC = std::make_unique<TVLC>();
     ShowTime();
-    // The glass frame goes on here once its unit exists (a sheet of glass
-    // that drags the window).
+    FAeroGlass = &Create<TAeroGlass>();
+    FAeroGlass->SetSheetOfGlass(true);
+    FAeroGlass->SetDragGlass(dgGlass);
     FTitleRefreshCount = 2;
     FStartedUp = true;
     Timer1->SetEnabled(true);

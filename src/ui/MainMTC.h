@@ -14,6 +14,7 @@
 #include "framework/Timer.h"
 #include "framework/XPMan.h"
 #include "player/VLC.h"
+#include "ui/AeroGlass.h"
 #include "ui/MTCSettings.h"
 
 class TTB : public TForm {
@@ -56,6 +57,7 @@ class TTB : public TForm {
   TMTC* GetMTC() const { return FMTC.get(); }
   TVLC* GetVLC() const { return FVLC.get(); }
   TMTCSettings* GetSettings() const { return FSettings.get(); }
+  TAeroGlass* GetAeroGlass() const { return FAeroGlass; }
   std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
   bool StartedUp() const { return FStartedUp; }
 
@@ -65,8 +67,8 @@ class TTB : public TForm {
   std::int32_t FTitleRefreshCount = 0;
   std::unique_ptr<TMTC> FMTC;
   std::unique_ptr<TVLC> FVLC;
-  // The glass frame (FAeroGlass) joins here with its own unit; until then the
-  // window keeps the system's frame.
+  // Owned as a component: it goes with the window's other components.
+  TAeroGlass* FAeroGlass = nullptr;
   std::unique_ptr<TMTCSettings> FSettings;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches

@@ -37,10 +37,12 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   const std::vector<std::string> order{
       "bPlayPause",  "bReset",       "bStop",  "bSetTime", "bSync",  "XPManifest1", "eTime",
       "bSelectMidi", "lOldVLCTitle", "Timer1", "eDelay",   "Label1", "Label2",      "lVLCTitle"};
-  ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()));
-  for (int i = 0; i < tb.GetComponentCount(); ++i) {
+  // Start-up adds the glass frame behind the components of the description.
+  ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     EXPECT_EQ(tb.GetComponent(i)->GetName(), order[i]);
   }
+  EXPECT_EQ(tb.GetComponent(static_cast<int>(order.size())), tb.GetAeroGlass());
 }
 
 struct ControlRow {

@@ -1,5 +1,6 @@
 #include "framework/WindowImpl.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -47,6 +48,46 @@ HFONT MakeFont(const TFont& font) {
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
 }
+
+COLORREF ColorRef(TColor color) {
+  // A system colour carries its index in the low byte.
+  if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == 0xFF000000u) {
+    return GetSysColor(static_cast<int>(color & 0xFF));
+  }
+  return static_cast<COLORREF>(color & 0x00FFFFFF);
+}
+
+// GDI under a paint: each rectangle gets a brush and a pen made from the
+// canvas's settings, which go again once it is drawn.
+class GdiSurface final : public TCanvasImpl {
+ public:
+  explicit GdiSurface(HDC dc) : dc_(dc) {}
+  void Rectangle(const TBrush& brush, const TPen& pen, int left, int top, int right,
+                 int bottom) override {
+    HBRUSH madeBrush =
+        brush.GetStyle() == bsSolid ? CreateSolidBrush(ColorRef(brush.GetColor())) : nullptr;
+    HPEN madePen =
+        pen.GetStyle() == psSolid ? CreatePen(PS_SOLID, pen.GetWidth(), ColorRef(pen.GetColor()))
+                                  : nullptr;
+    HGDIOBJ oldBrush =
+        SelectObject(dc_, madeBrush != nullptr ? static_cast<HGDIOBJ>(madeBrush)
+                                               : GetStockObject(NULL_BRUSH));
+    HGDIOBJ oldPen = SelectObject(
+        dc_, madePen != nullptr ? static_cast<HGDIOBJ>(madePen) : GetStockObject(NULL_PEN));
+    ::Rectangle(dc_, left, top, right, bottom);
+    SelectObject(dc_, oldPen);
+    SelectObject(dc_, oldBrush);
+    if (madePen != nullptr) {
+      DeleteObject(madePen);
+    }
+    if (madeBrush != nullptr) {
+      DeleteObject(madeBrush);
+    }
+  }
+
+ private:
+  HDC dc_;
+};
 
 class Win32Window final : public TWindowImpl {
  public:
@@ -125,6 +166,21 @@ class Win32Window final : public TWindowImpl {
 
   void DefaultHandler(TMessage& message) override {
     message.Result = DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
+  }
+
+  void Paint(const std::function<void(TCanvasImpl&)>& paint) override {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(handle_, &ps);
+    // The window counts as painted whatever the handler does.
+    struct EndGuard {
+      HWND window;
+      PAINTSTRUCT& ps;
+      ~EndGuard() { EndPaint(window, &ps); }
+    } end{handle_, ps};
+    if (dc != nullptr) {
+      GdiSurface surface(dc);
+      paint(surface);
+    }
   }
 
  private:

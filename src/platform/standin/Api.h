@@ -7,3 +7,5 @@
 #include "platform/standin/Files.h"
 #include "platform/standin/Kernel.h"
 #include "platform/standin/Messages.h"
+#include "platform/standin/System.h"
+#include "platform/standin/Glass.h"
