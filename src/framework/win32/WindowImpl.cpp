@@ -66,12 +66,11 @@ class GdiSurface final : public TCanvasImpl {
                  int bottom) override {
     HBRUSH madeBrush =
         brush.GetStyle() == bsSolid ? CreateSolidBrush(ColorRef(brush.GetColor())) : nullptr;
-    HPEN madePen =
-        pen.GetStyle() == psSolid ? CreatePen(PS_SOLID, pen.GetWidth(), ColorRef(pen.GetColor()))
-                                  : nullptr;
-    HGDIOBJ oldBrush =
-        SelectObject(dc_, madeBrush != nullptr ? static_cast<HGDIOBJ>(madeBrush)
-                                               : GetStockObject(NULL_BRUSH));
+    HPEN madePen = pen.GetStyle() == psSolid
+                       ? CreatePen(PS_SOLID, pen.GetWidth(), ColorRef(pen.GetColor()))
+                       : nullptr;
+    HGDIOBJ oldBrush = SelectObject(
+        dc_, madeBrush != nullptr ? static_cast<HGDIOBJ>(madeBrush) : GetStockObject(NULL_BRUSH));
     HGDIOBJ oldPen = SelectObject(
         dc_, madePen != nullptr ? static_cast<HGDIOBJ>(madePen) : GetStockObject(NULL_PEN));
     ::Rectangle(dc_, left, top, right, bottom);
