@@ -1,25 +1,25 @@
 #pragma once
 // A push button with its click event.
 #include "framework/Control.h"
-
-// Modal results (mrOk is 1).
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0;
-inline constexpr TModalResult mrOk = 1;
-inline constexpr TModalResult mrCancel = 2;
+#include "framework/ModalResult.h"
 
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
 
   TNotifyEvent OnClick;
-  // What a click does: the click event.
+  // What a click does: hands the button's modal result to its form, then
+  // fires the click event.
   virtual void Click();
 
   TModalResult GetModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult result) { FModalResult = result; }
+  // The default button is the one that Enter presses.
   bool GetDefault() const { return FDefault; }
   void SetDefault(bool isDefault) { FDefault = isDefault; }
+  // The character that the ampersand in the caption marks, lower case; 0
+  // when there is none.
+  char GetAccessKey() const;
 
   void Command(WORD code) override;
 

@@ -51,8 +51,14 @@ void TControl::CreateImpl() {
   }
   TControlParams params;
   FillParams(params);
-  FImpl = CreateControlImpl(params, *FParent->WindowImpl(), *this);
+  FImpl = MakeImpl(params, *FParent->WindowImpl());
+  ImplCreated();
   AdjustAutoSize();
+}
+
+std::unique_ptr<TControlImpl> TControl::MakeImpl(const TControlParams& params,
+                                                 TWindowImpl& parent) {
+  return CreateControlImpl(params, parent, *this);
 }
 
 void TControl::DestroyImpl() {
@@ -142,7 +148,7 @@ void TWinControl::FillParams(TControlParams& params) const {
 }
 
 bool TWinControl::CanFocus() const {
-  return GetParent() != nullptr && GetEnabled() && GetVisible();
+  return GetParent() != nullptr && GetParent()->GetEnabled() && GetEnabled() && GetVisible();
 }
 
 bool TWinControl::Focused() const {

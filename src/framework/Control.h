@@ -56,6 +56,11 @@ class TControl : public TComponent, protected TControlHost {
  protected:
   virtual TControlKind Kind() const = 0;
   virtual void FillParams(TControlParams& params) const;
+  // The native control; a control with operations of its own (a list, a
+  // slider) asks its backend for an implementation that has them.
+  virtual std::unique_ptr<TControlImpl> MakeImpl(const TControlParams& params, TWindowImpl& parent);
+  // The native control exists now: hand it what the portable class keeps.
+  virtual void ImplCreated() {}
   void AdjustAutoSize();
 
   void NativeFocusReceived() override {}

@@ -7,7 +7,7 @@
 #include "framework/Types.h"
 #include "framework/WindowImpl.h"
 
-enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit };
+enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, TrackBar };
 
 class TControlImpl;
 

@@ -1,8 +1,11 @@
 #include "framework/Form.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "framework/Application.h"
+#include "framework/Button.h"
+#include "framework/SystemImpl.h"
 
 TCustomForm::TCustomForm(TComponent* owner) : TComponent(owner) {
   FParams.Bounds = TRect{0, 0, 300, 200};
@@ -94,6 +97,9 @@ void TCustomForm::Show() {
   if (FVisible) {
     return;
   }
+  if (FPosition == poMainFormCenter) {
+    CenterOnMainForm();
+  }
   FVisible = true;
   DoShow();
   FImpl->SetVisible(true);
@@ -112,6 +118,10 @@ void TCustomForm::Hide() {
 }
 
 void TCustomForm::Close() {
+  if (FModal) {
+    FModalResult = mrCancel;
+    return;
+  }
   const bool isMain = Application != nullptr && Application->GetMainForm() == this;
   TCloseAction action = isMain ? caFree : caHide;
   DoClose(action);
@@ -123,6 +133,92 @@ void TCustomForm::Close() {
   } else {
     Hide();
   }
+}
+
+void TCustomForm::SetEnabled(bool enabled) {
+  FEnabled = enabled;
+  if (FImpl != nullptr) {
+    FImpl->SetEnabled(enabled);
+  }
+}
+
+void TCustomForm::CenterOnMainForm() {
+  TCustomForm* main = Application != nullptr ? Application->GetMainForm() : nullptr;
+  if (main == nullptr || main == this) {
+    return;
+  }
+  // Centred by the client areas: the frames differ by a few pixels at most.
+  TRect bounds = FParams.Bounds;
+  bounds.Left = main->GetLeft() + (main->GetClientWidth() - bounds.Width) / 2;
+  bounds.Top = main->GetTop() + (main->GetClientHeight() - bounds.Height) / 2;
+  // A main window at the top of the screen would push a taller form's
+  // caption off it, and with it the only way to move the form.
+  const TRect desktop = DesktopRectImpl();
+  bounds.Left =
+      std::max(std::min(bounds.Left, desktop.Left + desktop.Width - bounds.Width), desktop.Left);
+  bounds.Top =
+      std::max(std::min(bounds.Top, desktop.Top + desktop.Height - bounds.Height), desktop.Top);
+  FParams.Bounds = bounds;
+  if (FImpl != nullptr) {
+    FImpl->SetBounds(bounds);
+  }
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (FModal || FVisible) {
+    throw std::logic_error("a visible form cannot be made modal");
+  }
+  TCustomForm* main = Application != nullptr ? Application->GetMainForm() : nullptr;
+  TCustomForm* disabled = nullptr;
+  if (main != nullptr && main != this && main->GetVisible() && main->GetEnabled()) {
+    disabled = main;
+  }
+  struct ModalScope {
+    TCustomForm& form;
+    TCustomForm* disabled;
+    ~ModalScope() {
+      // The main form is enabled before this one hides, so that the system
+      // hands the activation back to it rather than to another program.
+      if (disabled != nullptr) {
+        disabled->SetEnabled(true);
+      }
+      form.Hide();
+      form.FModal = false;
+    }
+  } scope{*this, disabled};
+  FModal = true;
+  FModalResult = mrNone;
+  if (disabled != nullptr) {
+    disabled->SetEnabled(false);
+  }
+  Show();
+  while (FModalResult == mrNone) {
+    Application->HandleMessage();
+    if (Application->Terminated()) {
+      FModalResult = mrCancel;
+    } else if (FModalResult != mrNone) {
+      CloseModal();
+    }
+  }
+  return FModalResult;
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) {
+    FModalResult = mrNone;
+  }
+}
+
+TButton* TCustomForm::DefaultButton() const {
+  for (TControl* control : FControls) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && button->GetDefault() && button->CanFocus()) {
+      return button;
+    }
+  }
+  return nullptr;
 }
 
 void TCustomForm::DoClose(TCloseAction& action) {
@@ -271,6 +367,21 @@ void TCustomForm::WndProc(TMessage& message) {
             message.Result = 0;
             return;
           }
+        }
+        // Enter, where no button answered for the default one.
+        if (LoWord(message.WParam) == kCommandOk) {
+          if (TButton* button = DefaultButton()) {
+            button->Click();
+          }
+          message.Result = 0;
+          return;
+        }
+        break;
+      case kDialogGetDefId:
+        if (TButton* button = DefaultButton()) {
+          message.Result = static_cast<LRESULT>(static_cast<DWORD>(button->ControlId()) |
+                                                (static_cast<DWORD>(kDialogHasDefId) << 16));
+          return;
         }
         break;
       case WM_CLOSE:

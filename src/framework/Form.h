@@ -11,7 +11,10 @@
 #include "framework/Control.h"
 #include "framework/Graphics.h"
 #include "framework/Message.h"
+#include "framework/ModalResult.h"
 #include "framework/WindowImpl.h"
+
+class TButton;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
@@ -56,8 +59,21 @@ class TCustomForm : public TComponent, public TWindowHost {
   void Show();
   void Hide();
   // Asks the form to close: its close event decides; the main form's close
-  // ends the application.
+  // ends the application, a modal form's close ends its modal run.
   void Close();
+
+  // Shows the form and dispatches messages until its modal result is set
+  // (a button with a modal result, or closing: mrCancel) or the application
+  // terminates (mrCancel); the main form takes no input meanwhile, while its
+  // timers and everything queued to the window thread go on. The form is
+  // hidden again when this returns, also when showing it fails.
+  TModalResult ShowModal();
+  TModalResult GetModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult result) { FModalResult = result; }
+  bool IsModal() const { return FModal; }
+  // A disabled form takes no input: its controls refuse the focus and clicks.
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool enabled);
 
   HWND GetHandle();
   bool HandleAllocated() const { return FImpl != nullptr; }
@@ -106,12 +122,19 @@ class TCustomForm : public TComponent, public TWindowHost {
 
  private:
   std::vector<TWinControl*> TabList() const;
+  void CenterOnMainForm();
+  // Asks the close event whether the modal run may end with its result.
+  void CloseModal();
+  TButton* DefaultButton() const;
 
   TWindowParams FParams;
   TPosition FPosition = poDesigned;
   bool FScreenSnap = false;
   int FSnapBuffer = kDefaultSnapBuffer;
   bool FVisible = false;
+  bool FEnabled = true;
+  bool FModal = false;
+  TModalResult FModalResult = mrNone;
   bool FDestroyed = false;
   int FNextId = 100;
   TWinControl* FActiveControl = nullptr;

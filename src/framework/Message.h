@@ -21,5 +21,12 @@ inline WORD HiWord(WPARAM value) {
 inline constexpr WORD kNotifyClicked = 0;
 inline constexpr WORD kNotifyChanged = 0x0300;
 
+// The command that Enter gives a window with dialog keys (the value of IDOK),
+// and how a form names its default button to the dialog keys (DM_GETDEFID,
+// DC_HASDEFID).
+inline constexpr WORD kCommandOk = 1;
+inline constexpr UINT kDialogGetDefId = WM_USER + 0;
+inline constexpr WORD kDialogHasDefId = 0x534B;
+
 // The framework's own messages to the application's utility window.
 inline constexpr UINT CM_QUEUEDCALL = WM_APP + 0x0A00;

@@ -3,6 +3,7 @@
 // look a message gets before it is dispatched.
 #include <string>
 
+#include "framework/Types.h"
 #include "platform/Api.h"
 
 // Flags and answers of the message box (the values of MB_OK, MB_ICONERROR,
@@ -19,3 +20,6 @@ int ShowMessageBoxImpl(HWND owner, const std::string& text, const std::string& c
 // True when the backend has handled the message itself (keyboard navigation
 // between the controls of a dialog, for instance).
 bool PreTranslateMessageImpl(MSG& message);
+// The desktop that forms are kept on when the framework places them: every
+// screen together, in screen coordinates.
+TRect DesktopRectImpl();

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/AccessKey.h"
 #include "framework/Application.h"
 #include "framework/Edit.h"
 #include "framework/headless/MessageBoxes.h"
@@ -58,6 +59,54 @@ void PressTab(TCustomForm& form, bool forward) {
 
 void CloseForm(TCustomForm& form) {
   SendMessageA(form.GetHandle(), WM_CLOSE, 0, 0);
+}
+
+void PressEnter(TCustomForm& form) {
+  if (!form.GetEnabled()) {
+    return;
+  }
+  SendMessageA(form.GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(kCommandOk) | (static_cast<WPARAM>(kNotifyClicked) << 16), 0);
+}
+
+void PressAccessKey(TCustomForm& form, char key) {
+  const char wanted = AccessKey(std::string{'&', key});
+  for (int i = 0; i < form.GetControlCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(form.GetControl(i));
+    if (button != nullptr && wanted != 0 && button->GetAccessKey() == wanted) {
+      Click(*button);
+      return;
+    }
+  }
+}
+
+namespace {
+
+void NotifyList(TListBox& list, WORD code) {
+  SendMessageA(list.GetParent()->GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(list.ControlId()) | (static_cast<WPARAM>(code) << 16), 0);
+}
+
+}  // namespace
+
+void ClickItem(TListBox& list, int index) {
+  if (list.GetParent() == nullptr || !list.CanFocus()) {
+    return;
+  }
+  Focus(list);
+  if (index < 0 || index >= list.GetCount()) {
+    return;
+  }
+  RunGuarded([&list, index] { list.SetItemIndex(index); });
+  NotifyList(list, kNotifyListSelectionChanged);
+}
+
+void DoubleClickItem(TListBox& list, int index) {
+  if (list.GetParent() == nullptr || !list.CanFocus()) {
+    return;
+  }
+  ClickItem(list, index);
+  NotifyList(list, kNotifyListDoubleClicked);
 }
 
 void After(DWORD delay, std::function<void()> input) {

@@ -10,6 +10,7 @@
 #include "framework/Button.h"
 #include "framework/Control.h"
 #include "framework/Form.h"
+#include "framework/ListBox.h"
 #include "platform/Api.h"
 
 namespace headless {
@@ -39,6 +40,16 @@ void Type(TWinControl& control, const std::string& keys);
 void PressTab(TCustomForm& form, bool forward = true);
 // The window's close button: WM_CLOSE through the form's window procedure.
 void CloseForm(TCustomForm& form);
+// Enter in a form: the command that the dialog keys give, which the form's
+// default button answers.
+void PressEnter(TCustomForm& form);
+// Alt with a key: clicks the button whose caption marks that key.
+void PressAccessKey(TCustomForm& form, char key);
+// A click on an entry of a list (-1: below the last one, which selects
+// nothing new): the list takes the focus and the selection moves.
+void ClickItem(TListBox& list, int index);
+// A double-click on an entry: the click's selection, then the double-click.
+void DoubleClickItem(TListBox& list, int index);
 
 // Runs the input once the clock has moved on by delay ms, inside whichever
 // message loop dispatches at that moment (a pumping wait, a message box, Run).

@@ -48,3 +48,8 @@ void InitializeBackendImpl() {}
 bool PreTranslateMessageImpl(MSG&) {
   return false;
 }
+
+TRect DesktopRectImpl() {
+  // One screen of the size that the forms of this program are made for.
+  return TRect{0, 0, 1920, 1080};
+}

@@ -26,3 +26,8 @@ bool PreTranslateMessageImpl(MSG& message) {
   }
   return IsDialogMessageA(root, &message) != FALSE;
 }
+
+TRect DesktopRectImpl() {
+  return TRect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+               GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
