@@ -7,6 +7,7 @@
 
 #include "framework/Application.h"
 #include "framework/NumberText.h"
+#include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
@@ -85,12 +86,11 @@ void TTB::CreateComponents() {
   eTime->SetText("  :  :  :  ");
   eTime->SetTabOrder(2);
 
-  // Its click runs the MIDI device dialog, which comes with the dialog's own
-  // unit; until then the button is there and does nothing.
   bSelectMidi = &Place<TButton>(*this, "bSelectMidi", 407, 39, 75, 25);
   bSelectMidi->SetCaption("Midi Ausgang");
   bSelectMidi->SetAnchors(akTop | akRight);
   bSelectMidi->SetTabOrder(6);
+  bSelectMidi->OnClick = [this](TObject* sender) { bSelectMidiClick(sender); };
 
   lOldVLCTitle = &Place<TLabel>(*this, "lOldVLCTitle", 170, 13, 3, 13);
   lOldVLCTitle->SetCaption("");
@@ -251,6 +251,18 @@ void TTB::bSyncClick(TObject*) {
   }
   ShowTime();
   FTitleRefreshCount = 2;
+}
+
+void TTB::bSelectMidiClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  // The generator goes on ticking while the dialog is open and while the
+  // device changes; a device that will not open reaches the default handler.
+  const TDeviceSelection selection = TSelectDevice::ExecuteDeviceSelection(FMTC.get(), this);
+  if (selection.DeviceIndex >= 0) {
+    FMTC->ChangeDevice(selection.DeviceIndex);
+  }
 }
 
 void TTB::eDelayExit(TObject*) {

@@ -48,6 +48,7 @@ class TTB : public TForm {
   void bStopClick(TObject* sender);
   void bResetClick(TObject* sender);
   void bSyncClick(TObject* sender);
+  void bSelectMidiClick(TObject* sender);
   void eDelayExit(TObject* sender);
 
   void ShowTime();

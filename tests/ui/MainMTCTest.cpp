@@ -482,11 +482,10 @@ TEST_F(MainWindow, SyncRefreshesTimeAndTitleAndTouchesNothingElse) {
   EXPECT_FALSE(tb.GetMTC()->IsRunning());
 }
 
-TEST_F(MainWindow, TheSetTimeButtonIsDisabledAndTheDeviceButtonDoesNothingYet) {
+TEST_F(MainWindow, TheSetTimeButtonIsDisabled) {
   OpenPlayer();
   TTB& tb = Start();
   headless::Click(*tb.bSetTime);
-  headless::Click(*tb.bSelectMidi);
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(headless::MessageBoxes().empty());
   EXPECT_EQ(standin::MidiOutEvents().size(), 1u);
