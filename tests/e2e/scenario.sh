@@ -266,9 +266,8 @@ check_eq "stop: the time shows 00:00:00:00" "00:00:00:00" "$(child_text "$MAIN" 
 
 # ---- 9. the device dialog ---------------------------------------------------------------
 
-# The device dialog joins the program with its own unit; until then this step
-# is left out (MTC_E2E_DIALOG=1 runs it anyway).
-if [[ ${MTC_E2E_DIALOG:-0} == 1 ]]; then
+# MTC_E2E_DIALOG=0 leaves this step out.
+if [[ ${MTC_E2E_DIALOG:-1} == 1 ]]; then
   # shellcheck source=tests/e2e/dialog.sh
   source "$here/dialog.sh"
 fi
