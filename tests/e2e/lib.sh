@@ -65,6 +65,10 @@ wait_until() {
 
 # ---- the Windows programs ------------------------------------------------
 
+# The project's Wine settings and helpers; the prefix set by the caller stays.
+# shellcheck source=scripts/wine-env
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env"
+
 # Sets up a new prefix (about half a minute) and puts every program on one
 # Wine desktop of the screen's size: Wine then draws the frames and captions
 # that no window manager draws here.
@@ -73,6 +77,7 @@ prepare_prefix() {
     wineboot -i >>"$OUT_DIR/wine.log" 2>&1
     wineserver -w
   fi
+  wine_add_fonts
   if ! grep -q '^"Default"="1280x1024"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     {
       wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f

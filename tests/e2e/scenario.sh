@@ -230,11 +230,16 @@ echo "# 7. Reset while the time code runs"
 before=$(frames_of "$(child_text "$MAIN" "${TIME[@]}")")
 m3=$(($(line_count "$MIDI_LOG") + 1))
 p3=$(($(line_count "$PLAYER_LOG") + 1))
+clicked_ns=$(date +%s%N)
 click_control "$MAIN" "${RESET[@]}"
 sleep 1
 after=$(frames_of "$(child_text "$MAIN" "${TIME[@]}")")
-check "reset: the shown time starts again from zero ($before frames before, $after after)" \
-  test "$after" -lt "$before" -a "$after" -lt 40
+# Counted from zero at the click, the time can at most have run for as long
+# as the click and the reading took (a frame is 40 ms); a busy machine makes
+# that longer than the second slept.
+since_click=$((($(date +%s%N) - clicked_ns) / 40000000 + 1))
+check "reset: the shown time starts again from zero ($before frames before, $after after, at most $since_click)" \
+  test "$after" -lt "$before" -a "$after" -le "$since_click"
 check_eq "reset: the player gets no key" "" "$(lines_from "$PLAYER_LOG" "$p3" | grep WM_KEY)"
 check "reset: the time code goes on (quarter frames after the click)" \
   test "$(quarter_frames_from "$m3" | wc -l)" -gt 50
