@@ -1,19 +1,11 @@
 #include "ui/DeviceSelector.h"
 
 #include "platform/Exception.h"
+#include "framework/Place.h"
 
 namespace {
 
 constexpr int kLoudnessScale = 32768;
-
-template <class T>
-T& Place(TSelectDevice& form, const char* name, int left, int top, int width, int height) {
-  T& control = form.Create<T>();
-  control.SetName(name);
-  control.SetParent(&form);
-  control.SetBounds(left, top, width, height);
-  return control;
-}
 
 // The loudness times the slider's full scale, cut toward zero. The slider
 // would clamp an integer outside its range anyway; clamping first keeps a

@@ -9,17 +9,9 @@
 #include "framework/NumberText.h"
 #include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
+#include "framework/Place.h"
 
 namespace {
-
-template <class T>
-T& Place(TTB& form, const char* name, int left, int top, int width, int height) {
-  T& control = form.Create<T>();
-  control.SetName(name);
-  control.SetParent(&form);
-  control.SetBounds(left, top, width, height);
-  return control;
-}
 
 // The wait of a negative delay; the most negative delay has no positive
 // counterpart and waits as long as the largest one.
