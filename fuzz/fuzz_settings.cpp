@@ -12,9 +12,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "framework/FileUtils.h"
-#include "framework/IniText.h"
-#include "framework/NumberText.h"
+#include "base/FileUtils.h"
+#include "base/IniText.h"
+#include "base/NumberText.h"
 #include "platform/standin/FileControl.h"
 #include "settings/SettingsClass.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 // Index i names device number i.
 using TStrArray = std::vector<std::string>;

@@ -8,7 +8,7 @@
 
 #include "engine/DeviceLister.h"
 #include "platform/Api.h"
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
  public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/FileUtils.h"
-#include "framework/NumberText.h"
+#include "base/FileUtils.h"
+#include "base/NumberText.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/IniFiles.h"
+#include "base/IniFiles.h"
 #include "platform/Exception.h"
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 class TSettings;
 

@@ -10,7 +10,7 @@
 #include "framework/Label.h"
 #include "framework/ListBox.h"
 #include "framework/TrackBar.h"
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 // The outcome of one run of the dialog.
 struct TDeviceSelection {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "framework/Application.h"
-#include "framework/NumberText.h"
+#include "base/NumberText.h"
 #include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
 #include "framework/Place.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/FileUtils.h"
-#include "framework/NumberText.h"
+#include "base/FileUtils.h"
+#include "base/NumberText.h"
 #include "platform/FilesTestFolder.h"
 #if !defined(_WIN32)
 #include "platform/standin/FileControl.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/Application.h"
-#include "framework/IniFiles.h"
+#include "base/IniFiles.h"
 #include "framework/headless/HeadlessControl.h"
 #include "platform/standin/FileControl.h"
 #include "platform/standin/KernelControl.h"

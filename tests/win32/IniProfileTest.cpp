@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/IniFiles.h"
+#include "base/IniFiles.h"
 #include "platform/Api.h"
 #include "platform/FilesTestFolder.h"
 #include "settings/SettingsClass.h"

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Windows1252.h"
 #include "platform/standin/FileControl.h"
 
 namespace fs = std::filesystem;
@@ -86,36 +87,6 @@ FileSystem& Files() {
   return files;
 }
 
-// Windows finds a name without regard to the case of letters, those of the
-// ANSI code page included; the host does not, so existing names are looked up.
-unsigned char FoldCase(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-    return static_cast<unsigned char>(c + 0x20);
-  }
-  switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-      return static_cast<unsigned char>(c + 0x10);
-    case 0x9F:
-      return 0xFF;
-    default:
-      return c;
-  }
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool ValidComponent(std::string_view name) {
   for (char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"|?*", c) != nullptr) {
@@ -125,13 +96,15 @@ bool ValidComponent(std::string_view name) {
   return true;
 }
 
+// Windows finds a name without regard to the case of letters, those of the
+// ANSI code page included; the host does not, so existing names are looked up.
 fs::path Child(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(folder / name, ec)) {
     return folder / name;
   }
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameName(it->path().filename().string(), name)) {
+    if (SameName1252(it->path().filename().string(), name)) {
       return it->path();
     }
   }

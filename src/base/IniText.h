@@ -44,6 +44,3 @@ class TIniText {
   std::string FByteOrderMark;
   std::vector<std::string> FLines;
 };
-
-// Letter case folded as Windows-1252 defines it.
-bool SameIniName(std::string_view a, std::string_view b);

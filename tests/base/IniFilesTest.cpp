@@ -1,8 +1,8 @@
-#include "framework/IniFiles.h"
+#include "base/IniFiles.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/FilesTestFolder.h"
 #if !defined(_WIN32)
 #include "platform/standin/FileControl.h"

@@ -1,12 +1,12 @@
-#include "framework/IniFiles.h"
+#include "base/IniFiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "framework/FileUtils.h"
-#include "framework/IniText.h"
-#include "framework/NumberText.h"
+#include "base/FileUtils.h"
+#include "base/IniText.h"
+#include "base/NumberText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/IniText.h"
+#include "base/IniText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/FileUtils.h"
+#include "base/FileUtils.h"
 
 #include <algorithm>
 

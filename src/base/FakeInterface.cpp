@@ -1,4 +1,4 @@
-#include "settings/FakeInterface.h"
+#include "base/FakeInterface.h"
 
 bool TFakedInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
   void* found = iid == GUID_NULL ? nullptr : FindInterface(iid);

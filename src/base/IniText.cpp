@@ -1,4 +1,6 @@
-#include "framework/IniText.h"
+#include "base/IniText.h"
+
+#include "platform/Windows1252.h"
 
 namespace {
 
@@ -25,22 +27,6 @@ std::string_view TrimRight(std::string_view text) {
 
 std::string_view Trim(std::string_view text) {
   return TrimRight(TrimLeft(text));
-}
-
-unsigned char FoldCase(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-    return static_cast<unsigned char>(c + 0x20);
-  }
-  switch (c) {
-    case 0x8A:  // S, O E and Z with their marks
-    case 0x8C:
-    case 0x8E:
-      return static_cast<unsigned char>(c + 0x10);
-    case 0x9F:  // Y with diaeresis
-      return 0xFF;
-    default:
-      return c;
-  }
 }
 
 struct ParsedLine {
@@ -90,18 +76,6 @@ std::string Unquote(std::string_view value) {
 
 }  // namespace
 
-bool SameIniName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 TIniText::TIniText(std::string_view text) {
   // A UTF-8 mark at the start would otherwise hide the first section; the
   // bytes after it are taken as they are.
@@ -143,7 +117,7 @@ std::optional<TIniText::Range> TIniText::FindSection(std::string_view name) cons
       found->end = i;
       return found;
     }
-    if (SameIniName(line.name, name)) {
+    if (SameName1252(line.name, name)) {
       found = Range{i + 1, FLines.size()};
     }
   }
@@ -158,7 +132,7 @@ std::optional<std::string> TIniText::Read(std::string_view section, std::string_
   key = Trim(key);
   for (std::size_t i = range->begin; i < range->end; ++i) {
     ParsedLine line = Parse(LineText(i));
-    if (line.kind == ParsedLine::Entry && SameIniName(line.name, key)) {
+    if (line.kind == ParsedLine::Entry && SameName1252(line.name, key)) {
       if (!line.value) {
         return std::nullopt;
       }
@@ -195,7 +169,7 @@ void TIniText::Write(std::string_view section, std::string_view key, std::string
     if (line.kind == ParsedLine::Blank) {
       continue;
     }
-    if (SameIniName(line.name, key)) {
+    if (SameName1252(line.name, key)) {
       // The key keeps its spelling; the line keeps its own line end.
       std::string lineEnd = LineEndOf(FLines[i]);
       FLines[i] = Line(line.name, "=", value, lineEnd);
