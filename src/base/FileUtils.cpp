@@ -2,26 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Api.h"
+#include "platform/UniqueHandle.h"
 
 namespace {
-
-class ScopedFileHandle {
- public:
-  explicit ScopedFileHandle(HANDLE handle) : FHandle(handle) {}
-  ScopedFileHandle(const ScopedFileHandle&) = delete;
-  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-  ~ScopedFileHandle() {
-    if (IsOpen()) {
-      CloseHandle(FHandle);
-    }
-  }
-  bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return FHandle; }
-
- private:
-  HANDLE FHandle;
-};
 
 // WriteFile takes a 32-bit count; the files here are far smaller, but a chunk
 // keeps the arithmetic honest.
@@ -66,10 +49,9 @@ bool ForceDirectories(const std::string& directory) {
 }
 
 std::optional<std::string> ReadFileText(const std::string& fileName) {
-  ScopedFileHandle file(CreateFileA(fileName.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsOpen()) {
+  UniqueFile file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     return std::nullopt;
   }
   std::string text;
@@ -87,9 +69,9 @@ std::optional<std::string> ReadFileText(const std::string& fileName) {
 }
 
 bool WriteFileText(const std::string& fileName, std::string_view text) {
-  ScopedFileHandle file(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsOpen()) {
+  UniqueFile file(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     return false;
   }
   while (!text.empty()) {

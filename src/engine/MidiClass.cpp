@@ -11,11 +11,11 @@ TMidi::TMidi(std::int32_t deviceNumber) : FDeviceNumber(deviceNumber) {
 
 TMidi::~TMidi() {
   std::lock_guard guard(FOutputLock);
-  FMidiOut.reset();
+  FMidiOut.Reset();
 }
 
 void TMidi::Open() {
-  FMidiOut.reset();
+  FMidiOut.Reset();
   HMIDIOUT handle = nullptr;
   // A negative number reaches the system as a huge one, which it refuses.
   if (midiOutOpen(&handle, static_cast<UINT>(FDeviceNumber), 0, 0, CALLBACK_NULL) !=
@@ -24,12 +24,12 @@ void TMidi::Open() {
         "Konnte das MIDI-Device nicht \xF6"
         "ffnen");
   }
-  FMidiOut.reset(handle);
+  FMidiOut.Reset(handle);
 }
 
 void TMidi::ChangeDevice(std::int32_t deviceNumber) {
   std::lock_guard guard(FOutputLock);
-  FMidiOut.reset();
+  FMidiOut.Reset();
   FDeviceNumber = deviceNumber;
   Open();
 }
@@ -39,7 +39,7 @@ void TMidi::SendShortMessage(std::uint32_t message) {
   // Without an output there is nobody to tell; the system would only answer
   // that the handle is invalid.
   if (FMidiOut) {
-    midiOutShortMsg(FMidiOut.get(), message);
+    midiOutShortMsg(FMidiOut.Get(), message);
   }
 }
 

@@ -2,13 +2,11 @@
 // One open output to a MIDI device of the system, chosen by number, that can
 // move to another device while it lives.
 #include <cstdint>
-#include <memory>
 #include <mutex>
-#include <type_traits>
 
-#include "engine/DeviceLister.h"
-#include "platform/Api.h"
 #include "base/FakeInterface.h"
+#include "engine/DeviceLister.h"
+#include "platform/UniqueHandle.h"
 
 class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
  public:
@@ -27,11 +25,6 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   TStrArray GetDeviceNames() override;
 
  private:
-  struct TMidiOutCloser {
-    void operator()(HMIDIOUT handle) const { midiOutClose(handle); }
-  };
-  using TMidiOutHandle = std::unique_ptr<std::remove_pointer_t<HMIDIOUT>, TMidiOutCloser>;
-
   // Caller holds FOutputLock.
   void Open();
 
@@ -39,6 +32,6 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // send reaches a handle that is being closed or has been closed. Taken after
   // the generator's tick lock, never before it.
   std::mutex FOutputLock;
-  TMidiOutHandle FMidiOut;     // guarded by FOutputLock; empty when no output is open
+  UniqueMidiOut FMidiOut;      // guarded by FOutputLock; empty when no output is open
   std::int32_t FDeviceNumber;  // guarded by FOutputLock; last asked for, opened or not
 };

@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/SystemImpl.h"
+#include "platform/UniqueHandle.h"
 
 TCustomForm::TCustomForm(TComponent* owner) : TComponent(owner) {
   FParams.Bounds = TRect{0, 0, 300, 200};
@@ -173,19 +174,15 @@ TModalResult TCustomForm::ShowModal() {
   if (main != nullptr && main != this && main->GetVisible() && main->GetEnabled()) {
     disabled = main;
   }
-  struct ModalScope {
-    TCustomForm& form;
-    TCustomForm* disabled;
-    ~ModalScope() {
-      // The main form is enabled before this one hides, so that the system
-      // hands the activation back to it rather than to another program.
-      if (disabled != nullptr) {
-        disabled->SetEnabled(true);
-      }
-      form.Hide();
-      form.FModal = false;
+  ScopeGuard endModal([this, disabled] {
+    // The main form is enabled before this one hides, so that the system
+    // hands the activation back to it rather than to another program.
+    if (disabled != nullptr) {
+      disabled->SetEnabled(true);
     }
-  } scope{*this, disabled};
+    Hide();
+    FModal = false;
+  });
   FModal = true;
   FModalResult = mrNone;
   if (disabled != nullptr) {
@@ -394,10 +391,7 @@ void TCustomForm::WndProc(TMessage& message) {
             FCanvas.SetSurface(&surface);
             // The surface is the paint's alone: the canvas lets go of it
             // even when the handler fails.
-            struct Release {
-              TCanvas& canvas;
-              ~Release() { canvas.SetSurface(nullptr); }
-            } release{FCanvas};
+            ScopeGuard release([this] { FCanvas.SetSurface(nullptr); });
             if (OnPaint) {
               OnPaint(this);
             }

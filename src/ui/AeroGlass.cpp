@@ -20,6 +20,7 @@ using TSetLayeredWindowAttributes = BOOL(WINAPI*)(HWND window, COLORREF key, BYT
                                                   DWORD flags);
 
 // Shared by every instance; every construction looks the library up anew.
+// Each instance owns the reference that it took (FDwmReference).
 HMODULE DwmLibrary = nullptr;
 TDwmIsCompositionEnabled DwmIsCompositionEnabledEntry = nullptr;
 TDwmExtendFrameIntoClientArea DwmExtendFrameIntoClientAreaEntry = nullptr;
@@ -84,7 +85,8 @@ TAeroGlass::TAeroGlass(TComponent* owner) : TComponent(owner) {
   version.dwOSVersionInfoSize = sizeof version;
   if (GetVersionExA(&version) != FALSE && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
       version.dwMajorVersion >= 5) {
-    DwmLibrary = LoadLibraryA("dwmapi.dll");
+    FDwmReference.Reset(LoadLibraryA("dwmapi.dll"));
+    DwmLibrary = FDwmReference.Get();
   }
   if (DwmLibrary == nullptr) {
     return;
@@ -110,9 +112,6 @@ TAeroGlass::~TAeroGlass() {
   if (FGlassActive) {
     FTargetForm->OnPaint = FOldOnPaint;
     FTargetForm->WindowProc = FOldWindowProc;
-  }
-  if (FTargetForm != nullptr && DwmLibrary != nullptr) {
-    FreeLibrary(DwmLibrary);
   }
 }
 
@@ -228,15 +227,10 @@ void TAeroGlass::GlassPaint(TObject* sender) {
   }
   TCanvas& canvas = FTargetForm->GetCanvas();
   // The canvas gets its own brush and pen back on every way out.
-  struct Restore {
-    TCanvas& canvas;
-    TBrush brush;
-    TPen pen;
-    ~Restore() {
-      canvas.Brush().Assign(brush);
-      canvas.Pen().Assign(pen);
-    }
-  } restore{canvas, canvas.Brush(), canvas.Pen()};
+  ScopeGuard restore([&canvas, brush = canvas.Brush(), pen = canvas.Pen()] {
+    canvas.Brush().Assign(brush);
+    canvas.Pen().Assign(pen);
+  });
   TBrush brush;
   brush.SetStyle(bsSolid);
   brush.SetColor(FBlurColorKey);

@@ -14,6 +14,7 @@
 #include "framework/Message.h"
 #include "framework/Thread.h"
 #include "platform/Api.h"
+#include "platform/UniqueHandle.h"
 
 enum TDragGlassMode : std::uint8_t { dgNone, dgGlass, dgForm };
 
@@ -72,6 +73,9 @@ class TAeroGlass : public TComponent {
 
   TCustomForm* FTargetForm = nullptr;
   std::unique_ptr<TDoBlurThread> FBlurThread;
+  // The reference to the desktop window manager's library that this
+  // component's construction took; given back once the hooks are off.
+  UniqueLibrary FDwmReference;
   bool FGlassActive = false;
   std::int32_t FSavedExStyle = 0;
   TNotifyEvent FOldOnPaint;

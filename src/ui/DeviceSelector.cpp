@@ -1,7 +1,8 @@
 #include "ui/DeviceSelector.h"
 
-#include "platform/Exception.h"
 #include "framework/Place.h"
+#include "platform/Exception.h"
+#include "platform/UniqueHandle.h"
 
 namespace {
 
@@ -79,20 +80,13 @@ TDeviceSelection TSelectDevice::ExecuteDeviceSelection(IDeviceInformation* devic
     return result;
   }
   TSelectDevice& dialog = owner->Create<TSelectDevice>();
-  struct Free {
-    TComponent& owner;
-    TSelectDevice& dialog;
-    ~Free() { owner.FreeComponent(dialog); }
-  } free{*owner, dialog};
+  ScopeGuard free([owner, &dialog] { owner->FreeComponent(dialog); });
   dialog.RunSelection(deviceInformation, result);
   return result;
 }
 
 void TSelectDevice::RunSelection(IDeviceInformation* deviceInformation, TDeviceSelection& result) {
-  struct Clear {
-    IDeviceInformation*& information;
-    ~Clear() { information = nullptr; }
-  } clear{FDeviceInformation};
+  ScopeGuard clear([this] { FDeviceInformation = nullptr; });
   FDeviceInformation = deviceInformation;
   if (FDeviceInformation != nullptr) {
     DeviceList->Clear();

@@ -1,17 +1,9 @@
 #include "ui/WaitPumpingMessages.h"
 
-#include <memory>
-
 #include "framework/Application.h"
-#include "platform/Api.h"
+#include "platform/UniqueHandle.h"
 
 namespace {
-
-// The wait's event; nothing ever signals it, it only gives the wait a handle.
-struct EventCloser {
-  void operator()(void* event) const { CloseHandle(event); }
-};
-using ScopedEvent = std::unique_ptr<void, EventCloser>;
 
 // Keys, mouse moves, mouse buttons, posted messages, timers, paint, sent
 // messages and hot keys.
@@ -20,8 +12,9 @@ constexpr DWORD kWakeMask = 0xFF;
 }  // namespace
 
 void WaitPumpingMessages(std::int32_t milliseconds) {
-  ScopedEvent event(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-  HANDLE handle = event.get();
+  // Nothing ever signals the event; it only gives the wait a handle.
+  UniqueKernelObject event(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  HANDLE handle = event.Get();
   // Without its event the wait still waits for input or time, never spins.
   const DWORD handleCount = handle != nullptr ? 1 : 0;
   // Unsigned arithmetic, read back as a signed difference: the tick count's

@@ -1,12 +1,14 @@
 #include "player/PlayerLog.h"
 
+#include <cstdio>
+
 #include "platform/win32/loopback/PerformanceClock.h"
 
 namespace standin_player {
 
 bool PlayerLog::Open(const std::string& path) {
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  return file_ != nullptr;
+  file_.Reset(std::fopen(path.c_str(), "wb"));
+  return static_cast<bool>(file_);
 }
 
 void PlayerLog::Write(const std::string& event) {
@@ -14,8 +16,8 @@ void PlayerLog::Write(const std::string& event) {
     return;
   }
   const std::string line = std::to_string(loopback::PerformanceMicroseconds()) + ' ' + event + '\n';
-  std::fwrite(line.data(), 1, line.size(), file_.get());
-  std::fflush(file_.get());
+  std::fwrite(line.data(), 1, line.size(), file_.Get());
+  std::fflush(file_.Get());
 }
 
 }  // namespace standin_player

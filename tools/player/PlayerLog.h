@@ -10,9 +10,9 @@
 //
 // The time stamps are microseconds of the performance counter, the time base
 // of the loopback MIDI log, so that key strokes and time code line up.
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "platform/UniqueHandle.h"
 
 namespace standin_player {
 
@@ -23,11 +23,7 @@ class PlayerLog {
   void Write(const std::string& event);
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  UniqueFileStream file_;
 };
 
 }  // namespace standin_player

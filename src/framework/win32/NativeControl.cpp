@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "framework/Application.h"
+#include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
 #include "framework/win32/Windows.h"
 
@@ -140,14 +141,13 @@ int NativeControl::MeasureTextWidth(const std::string& text) const {
   if (kind_ != TControlKind::Label && kind_ != TControlKind::StaticText) {
     return -1;
   }
-  HDC context = GetDC(handle_);
-  HGDIOBJ old =
-      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
+  const UniqueWindowDc context(GetDC(handle_), WindowDcTraits{handle_});
+  const HGDIOBJ old = SelectObject(
+      context.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
+  const ScopeGuard deselect([&context, old] { SelectObject(context.Get(), old); });
   const std::wstring wide = Widen(text);
   SIZE size{};
-  GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(context, old);
-  ReleaseDC(handle_, context);
+  GetTextExtentPoint32W(context.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
   return size.cx;
 }
 

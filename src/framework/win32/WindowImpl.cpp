@@ -5,10 +5,13 @@
 #include <map>
 #include <set>
 
+#include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
 #include "framework/win32/Windows.h"
 
 namespace {
+
+using win32::UniqueGdiObject;
 
 class Win32Window;
 
@@ -43,10 +46,10 @@ Styles StylesFor(TFormBorderStyle border) {
   return {WS_OVERLAPPEDWINDOW, 0};
 }
 
-HFONT MakeFont(const TFont& font) {
-  return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
+UniqueGdiObject<HFONT> MakeFont(const TFont& font) {
+  return UniqueGdiObject<HFONT>(CreateFontW(
+      font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str()));
 }
 
 COLORREF ColorRef(TColor color) {
@@ -64,24 +67,21 @@ class GdiSurface final : public TCanvasImpl {
   explicit GdiSurface(HDC dc) : dc_(dc) {}
   void Rectangle(const TBrush& brush, const TPen& pen, int left, int top, int right,
                  int bottom) override {
-    HBRUSH madeBrush =
-        brush.GetStyle() == bsSolid ? CreateSolidBrush(ColorRef(brush.GetColor())) : nullptr;
-    HPEN madePen = pen.GetStyle() == psSolid
-                       ? CreatePen(PS_SOLID, pen.GetWidth(), ColorRef(pen.GetColor()))
-                       : nullptr;
-    HGDIOBJ oldBrush = SelectObject(
-        dc_, madeBrush != nullptr ? static_cast<HGDIOBJ>(madeBrush) : GetStockObject(NULL_BRUSH));
-    HGDIOBJ oldPen = SelectObject(
-        dc_, madePen != nullptr ? static_cast<HGDIOBJ>(madePen) : GetStockObject(NULL_PEN));
+    const UniqueGdiObject<HBRUSH> madeBrush(
+        brush.GetStyle() == bsSolid ? CreateSolidBrush(ColorRef(brush.GetColor())) : nullptr);
+    const UniqueGdiObject<HPEN> madePen(
+        pen.GetStyle() == psSolid ? CreatePen(PS_SOLID, pen.GetWidth(), ColorRef(pen.GetColor()))
+                                  : nullptr);
+    // The made objects leave the context before they go.
+    const HGDIOBJ oldBrush = SelectObject(
+        dc_, madeBrush ? static_cast<HGDIOBJ>(madeBrush.Get()) : GetStockObject(NULL_BRUSH));
+    const HGDIOBJ oldPen =
+        SelectObject(dc_, madePen ? static_cast<HGDIOBJ>(madePen.Get()) : GetStockObject(NULL_PEN));
+    const ScopeGuard deselect([this, oldBrush, oldPen] {
+      SelectObject(dc_, oldPen);
+      SelectObject(dc_, oldBrush);
+    });
     ::Rectangle(dc_, left, top, right, bottom);
-    SelectObject(dc_, oldPen);
-    SelectObject(dc_, oldBrush);
-    if (madePen != nullptr) {
-      DeleteObject(madePen);
-    }
-    if (madeBrush != nullptr) {
-      DeleteObject(madeBrush);
-    }
   }
 
  private:
@@ -117,14 +117,12 @@ class Win32Window final : public TWindowImpl {
   ~Win32Window() override {
     ready_ = false;
     Forms().erase(handle_);
+    // The font goes after the window and the controls that use it.
     DestroyWindow(handle_);
-    if (font_ != nullptr) {
-      DeleteObject(font_);
-    }
   }
 
   HWND Handle() const override { return handle_; }
-  HFONT Font() const { return font_; }
+  HFONT Font() const { return font_.Get(); }
 
   void SetCaption(const std::string& caption) override {
     SetWindowTextW(handle_, Widen(caption).c_str());
@@ -149,14 +147,12 @@ class Win32Window final : public TWindowImpl {
   }
 
   void SetFont(const TFont& font) override {
-    HFONT old = font_;
+    // The old font goes once no control uses it any more.
+    const UniqueGdiObject<HFONT> old = std::move(font_);
     font_ = MakeFont(font);
     for (HWND child = GetWindow(handle_, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    }
-    if (old != nullptr) {
-      DeleteObject(old);
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
     }
   }
 
@@ -171,11 +167,7 @@ class Win32Window final : public TWindowImpl {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(handle_, &ps);
     // The window counts as painted whatever the handler does.
-    struct EndGuard {
-      HWND window;
-      PAINTSTRUCT& ps;
-      ~EndGuard() { EndPaint(window, &ps); }
-    } end{handle_, ps};
+    const ScopeGuard end([this, &ps] { EndPaint(handle_, &ps); });
     if (dc != nullptr) {
       GdiSurface surface(dc);
       paint(surface);
@@ -271,7 +263,7 @@ class Win32Window final : public TWindowImpl {
   TWindowHost& host_;
   int snap_;
   HWND handle_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueGdiObject<HFONT> font_;
   bool ready_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace loopback {
@@ -20,7 +21,7 @@ char* PutTime(char* out, char* end, std::uint64_t microseconds) {
 }  // namespace
 
 bool LoopbackLog::Open(const std::string& path) {
-  file_.reset(std::fopen(path.c_str(), "wb"));
+  file_.Reset(std::fopen(path.c_str(), "wb"));
   if (file_) {
     Write(kHeader, sizeof kHeader - 1);
   }
@@ -55,8 +56,8 @@ void LoopbackLog::Note(std::uint64_t microseconds, const char* text) {
 
 void LoopbackLog::Write(const char* line, std::size_t length) {
   if (file_) {
-    std::fwrite(line, 1, length, file_.get());
-    std::fflush(file_.get());
+    std::fwrite(line, 1, length, file_.Get());
+    std::fflush(file_.Get());
   }
 }
 

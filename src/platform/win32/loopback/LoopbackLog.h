@@ -2,9 +2,9 @@
 // The loopback output's log file: one line per short message, written and
 // flushed at once. See LoopbackMidiControl.h for the format.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "platform/UniqueHandle.h"
 
 namespace loopback {
 
@@ -12,19 +12,15 @@ class LoopbackLog {
  public:
   // Empties the file; false when it cannot be written.
   bool Open(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(file_); }
   void Message(std::uint64_t microseconds, std::uint32_t value);
   void Note(std::uint64_t microseconds, const char* text);
-  void Close() { file_.reset(); }
+  void Close() { file_.Reset(); }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   void Write(const char* line, std::size_t length);
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  UniqueFileStream file_;
 };
 
 }  // namespace loopback
