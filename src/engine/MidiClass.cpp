@@ -18,7 +18,7 @@ void TMidi::Open() {
   FMidiOut.Reset();
   HMIDIOUT handle = nullptr;
   // A negative number reaches the system as a huge one, which it refuses.
-  if (midiOutOpen(&handle, static_cast<UINT>(FDeviceNumber), 0, 0, CALLBACK_NULL) !=
+  if (FBackend.Open(&handle, static_cast<UINT>(FDeviceNumber), 0, 0, CALLBACK_NULL) !=
       MMSYSERR_NOERROR) {
     throw Exception(
         "Konnte das MIDI-Device nicht \xF6"
@@ -39,7 +39,7 @@ void TMidi::SendShortMessage(std::uint32_t message) {
   // Without an output there is nobody to tell; the system would only answer
   // that the handle is invalid.
   if (FMidiOut) {
-    midiOutShortMsg(FMidiOut.Get(), message);
+    FBackend.ShortMsg(FMidiOut.Get(), message);
   }
 }
 
@@ -49,13 +49,13 @@ std::int32_t TMidi::GetCurrentDevice() {
 }
 
 TStrArray TMidi::GetDeviceNames() {
-  const UINT count = midiOutGetNumDevs();
+  const UINT count = FBackend.GetNumDevs();
   TStrArray names(count);
   for (UINT i = 0; i < count; ++i) {
     // A driver that fails the call leaves the record as it was: zeroed, so the
     // entry comes out empty rather than holding stale bytes.
     MIDIOUTCAPSA caps{};
-    midiOutGetDevCapsA(i, &caps, sizeof(caps));
+    FBackend.GetDevCaps(i, &caps, sizeof(caps));
     names[i].assign(caps.szPname, std::find(caps.szPname, caps.szPname + MAXPNAMELEN, '\0'));
   }
   return names;

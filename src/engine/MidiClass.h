@@ -6,7 +6,7 @@
 
 #include "base/FakeInterface.h"
 #include "engine/DeviceLister.h"
-#include "platform/UniqueHandle.h"
+#include "platform/MidiOut.h"
 
 class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
  public:
@@ -28,10 +28,14 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // Caller holds FOutputLock.
   void Open();
 
+  // The executable's MIDI output back end, for the port's whole life.
+  MidiOutBackend& FBackend = MidiOutSystem();
+
   // Held by every send and by whatever closes or replaces FMidiOut, so that no
   // send reaches a handle that is being closed or has been closed. Taken after
   // the generator's tick lock, never before it.
   std::mutex FOutputLock;
-  UniqueMidiOut FMidiOut;      // guarded by FOutputLock; empty when no output is open
+  // Guarded by FOutputLock; empty when no output is open.
+  UniqueMidiOut FMidiOut{nullptr, MidiOutTraits{&FBackend}};
   std::int32_t FDeviceNumber;  // guarded by FOutputLock; last asked for, opened or not
 };

@@ -3,8 +3,9 @@
 // traits type that names the handle's invalid value and the call that gives
 // the resource back; and one scope guard for whatever else has to be undone on
 // every way out of a scope. The traits of the handles that both platform
-// backends know live here; a backend's own (GDI objects, device contexts) sit
-// next to their use.
+// backends know live here; those of a MIDI output beside the MIDI output's
+// back ends (MidiOut.h), a backend's own (GDI objects, device contexts) next
+// to their use.
 #include <cstdio>
 #include <utility>
 
@@ -87,14 +88,6 @@ struct LibraryTraits {
   static void Close(HMODULE library) noexcept { FreeLibrary(library); }
 };
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
-
-// An open MIDI output.
-struct MidiOutTraits {
-  using Handle = HMIDIOUT;
-  static HMIDIOUT Invalid() noexcept { return nullptr; }
-  static void Close(HMIDIOUT output) noexcept { midiOutClose(output); }
-};
-using UniqueMidiOut = UniqueHandle<MidiOutTraits>;
 
 // A C runtime file, for the logs of the test tools.
 struct FileStreamTraits {

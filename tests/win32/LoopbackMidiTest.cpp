@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "monitor/LogLine.h"
+#include "platform/WinmmMidiOut.h"
 #include "platform/win32/loopback/LoopbackMidiControl.h"
 #include "platform/win32/loopback/PerformanceClock.h"
 
@@ -51,29 +53,49 @@ class LoopbackMidi : public ::testing::Test {
     return messages;
   }
 
-  static HMIDIOUT OpenLoopback() {
+  HMIDIOUT OpenLoopback() {
     HMIDIOUT handle = nullptr;
-    EXPECT_EQ(LoopbackMidiOutOpen(&handle, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    EXPECT_EQ(loopback_.Open(&handle, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
     return handle;
   }
 
   std::string path_;
+  WinmmMidiOut system_;
+  LoopbackMidiOut loopback_{system_};
 };
+
+TEST_F(LoopbackMidi, AnswersThroughTheBackEndInterfaceAsTheProgramCallsIt) {
+  MidiOutBackend& backend = loopback_;
+  EXPECT_EQ(backend.GetNumDevs(), midiOutGetNumDevs() + 1);
+  MIDIOUTCAPSA caps{};
+  ASSERT_EQ(backend.GetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+  EXPECT_STREQ(caps.szPname, "Loopback");
+
+  HMIDIOUT handle = nullptr;
+  ASSERT_EQ(backend.Open(&handle, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  EXPECT_EQ(backend.ShortMsg(handle, 0x72F1), MMSYSERR_NOERROR);
+  EXPECT_EQ(backend.Close(handle), MMSYSERR_NOERROR);
+
+  std::ifstream file(path_, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  EXPECT_NE(text.find(" 000072F1\n"), std::string::npos) << text;
+}
 
 TEST_F(LoopbackMidi, PutsTheLoopbackDeviceInFrontOfTheRealOnes) {
   const UINT real = midiOutGetNumDevs();
-  EXPECT_EQ(LoopbackMidiOutGetNumDevs(), real + 1);
+  EXPECT_EQ(loopback_.GetNumDevs(), real + 1);
 
   MIDIOUTCAPSA caps;
   std::memset(&caps, 0x55, sizeof caps);
-  ASSERT_EQ(LoopbackMidiOutGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+  ASSERT_EQ(loopback_.GetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
   EXPECT_STREQ(caps.szPname, "Loopback");
 
   // Device 1 is the first real device: same answer as the real call for device 0.
   MIDIOUTCAPSA realCaps{};
   MIDIOUTCAPSA shiftedCaps{};
   const MMRESULT realResult = midiOutGetDevCapsA(0, &realCaps, sizeof realCaps);
-  EXPECT_EQ(LoopbackMidiOutGetDevCapsA(1, &shiftedCaps, sizeof shiftedCaps), realResult);
+  EXPECT_EQ(loopback_.GetDevCaps(1, &shiftedCaps, sizeof shiftedCaps), realResult);
   if (realResult == MMSYSERR_NOERROR) {
     EXPECT_STREQ(shiftedCaps.szPname, realCaps.szPname);
   }
@@ -82,11 +104,11 @@ TEST_F(LoopbackMidi, PutsTheLoopbackDeviceInFrontOfTheRealOnes) {
 TEST_F(LoopbackMidi, ShortRecordGetsThePartThatFits) {
   char record[12];
   std::memset(record, 0x55, sizeof record);
-  ASSERT_EQ(LoopbackMidiOutGetDevCapsA(0, reinterpret_cast<LPMIDIOUTCAPSA>(record), 10),
+  ASSERT_EQ(loopback_.GetDevCaps(0, reinterpret_cast<LPMIDIOUTCAPSA>(record), 10),
             MMSYSERR_NOERROR);
   EXPECT_EQ(std::memcmp(record + 8, "Lo", 2), 0);
   EXPECT_EQ(record[10], 0x55);
-  EXPECT_EQ(LoopbackMidiOutGetDevCapsA(0, nullptr, sizeof(MIDIOUTCAPSA)), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(loopback_.GetDevCaps(0, nullptr, sizeof(MIDIOUTCAPSA)), MMSYSERR_INVALPARAM);
 }
 
 TEST_F(LoopbackMidi, DeviceOneOpensTheFirstRealDeviceWithItsOwnResult) {
@@ -96,11 +118,11 @@ TEST_F(LoopbackMidi, DeviceOneOpensTheFirstRealDeviceWithItsOwnResult) {
     midiOutClose(real);
   }
   HMIDIOUT shifted = nullptr;
-  const MMRESULT shiftedResult = LoopbackMidiOutOpen(&shifted, 1, 0, 0, CALLBACK_NULL);
+  const MMRESULT shiftedResult = loopback_.Open(&shifted, 1, 0, 0, CALLBACK_NULL);
   EXPECT_EQ(shiftedResult, realResult);
   if (shiftedResult == MMSYSERR_NOERROR) {
-    EXPECT_EQ(LoopbackMidiOutShortMsg(shifted, 0x00F1), MMSYSERR_NOERROR);
-    EXPECT_EQ(LoopbackMidiOutClose(shifted), MMSYSERR_NOERROR);
+    EXPECT_EQ(loopback_.ShortMsg(shifted, 0x00F1), MMSYSERR_NOERROR);
+    EXPECT_EQ(loopback_.Close(shifted), MMSYSERR_NOERROR);
   } else {
     // Under Wine there is no MIDI output at all.
     EXPECT_EQ(shiftedResult, MMSYSERR_BADDEVICEID);
@@ -112,10 +134,10 @@ TEST_F(LoopbackMidi, LogsEveryShortMessageWithItsTimeStamp) {
   const std::uint64_t before = loopback::PerformanceMicroseconds();
   const HMIDIOUT handle = OpenLoopback();
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(LoopbackMidiOutShortMsg(handle, 0x00F1), MMSYSERR_NOERROR);
-  EXPECT_EQ(LoopbackMidiOutShortMsg(handle, 0x72F1), MMSYSERR_NOERROR);
-  EXPECT_EQ(LoopbackMidiOutShortMsg(handle, 0x00407F90), MMSYSERR_NOERROR);
-  EXPECT_EQ(LoopbackMidiOutClose(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x00F1), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x72F1), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x00407F90), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.Close(handle), MMSYSERR_NOERROR);
   const std::uint64_t after = loopback::PerformanceMicroseconds();
 
   const std::vector<std::string> lines = LogLines();
@@ -139,23 +161,23 @@ TEST_F(LoopbackMidi, LogsEveryShortMessageWithItsTimeStamp) {
 TEST_F(LoopbackMidi, OpensOnceAtATimeLikeAHardwarePort) {
   const HMIDIOUT first = OpenLoopback();
   HMIDIOUT second = nullptr;
-  EXPECT_EQ(LoopbackMidiOutOpen(&second, 0, 0, 0, CALLBACK_NULL), MMSYSERR_ALLOCATED);
-  EXPECT_EQ(LoopbackMidiOutClose(first), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.Open(&second, 0, 0, 0, CALLBACK_NULL), MMSYSERR_ALLOCATED);
+  EXPECT_EQ(loopback_.Close(first), MMSYSERR_NOERROR);
   second = OpenLoopback();
   EXPECT_NE(second, first);
-  EXPECT_EQ(LoopbackMidiOutClose(second), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.Close(second), MMSYSERR_NOERROR);
 }
 
 TEST_F(LoopbackMidi, HandleAfterItsCloseIsRefusedAndNotLogged) {
   const HMIDIOUT first = OpenLoopback();
-  ASSERT_EQ(LoopbackMidiOutClose(first), MMSYSERR_NOERROR);
-  EXPECT_EQ(LoopbackMidiOutShortMsg(first, 0x00F1), MMSYSERR_INVALHANDLE);
-  EXPECT_EQ(LoopbackMidiOutClose(first), MMSYSERR_INVALHANDLE);
+  ASSERT_EQ(loopback_.Close(first), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.ShortMsg(first, 0x00F1), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(loopback_.Close(first), MMSYSERR_INVALHANDLE);
   // Also while a newer handle of the same device is open.
   const HMIDIOUT second = OpenLoopback();
-  EXPECT_EQ(LoopbackMidiOutShortMsg(first, 0x10F1), MMSYSERR_INVALHANDLE);
-  EXPECT_EQ(LoopbackMidiOutShortMsg(second, 0x20F1), MMSYSERR_NOERROR);
-  EXPECT_EQ(LoopbackMidiOutClose(second), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.ShortMsg(first, 0x10F1), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(loopback_.ShortMsg(second, 0x20F1), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.Close(second), MMSYSERR_NOERROR);
 
   const std::vector<monitor::LogMessage> messages = LoggedMessages();
   ASSERT_EQ(messages.size(), 1u);
@@ -164,38 +186,38 @@ TEST_F(LoopbackMidi, HandleAfterItsCloseIsRefusedAndNotLogged) {
 
 TEST_F(LoopbackMidi, ReopenInOneRunAddsToTheSameLog) {
   const HMIDIOUT first = OpenLoopback();
-  LoopbackMidiOutShortMsg(first, 0x00F1);
-  LoopbackMidiOutClose(first);
+  loopback_.ShortMsg(first, 0x00F1);
+  loopback_.Close(first);
   const HMIDIOUT second = OpenLoopback();
-  LoopbackMidiOutShortMsg(second, 0x10F1);
-  LoopbackMidiOutClose(second);
+  loopback_.ShortMsg(second, 0x10F1);
+  loopback_.Close(second);
   EXPECT_EQ(LoggedMessages().size(), 2u);
 }
 
 TEST_F(LoopbackMidi, RefusesNotificationsItCannotGive) {
   HMIDIOUT handle = nullptr;
-  EXPECT_EQ(LoopbackMidiOutOpen(&handle, 0, 0, 0, CALLBACK_FUNCTION), MMSYSERR_INVALFLAG);
-  EXPECT_EQ(LoopbackMidiOutOpen(nullptr, 0, 0, 0, CALLBACK_NULL), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(loopback_.Open(&handle, 0, 0, 0, CALLBACK_FUNCTION), MMSYSERR_INVALFLAG);
+  EXPECT_EQ(loopback_.Open(nullptr, 0, 0, 0, CALLBACK_NULL), MMSYSERR_INVALPARAM);
 }
 
 TEST_F(LoopbackMidi, OpenFailsWhenTheLogCannotBeWritten) {
   loopback::SetLogPath(::testing::TempDir() + "no_such_folder\\loopback.midi.log");
   HMIDIOUT handle = nullptr;
-  EXPECT_EQ(LoopbackMidiOutOpen(&handle, 0, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(loopback_.Open(&handle, 0, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
 }
 
 TEST_F(LoopbackMidi, SendsFromTwoThreadsEachGetALineOfTheirOwn) {
   const HMIDIOUT handle = OpenLoopback();
   constexpr int kPerThread = 500;
-  auto send = [handle](DWORD value) {
+  auto send = [this, handle](DWORD value) {
     for (int i = 0; i < kPerThread; ++i) {
-      LoopbackMidiOutShortMsg(handle, value);
+      loopback_.ShortMsg(handle, value);
     }
   };
   std::thread timer(send, 0x00F1);
   send(0x72F1);
   timer.join();
-  LoopbackMidiOutClose(handle);
+  loopback_.Close(handle);
   int pieceZero = 0;
   int pieceSeven = 0;
   for (const monitor::LogMessage& message : LoggedMessages()) {

@@ -8,8 +8,3 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
-
-#if defined(MTC_LOOPBACK_MIDI)
-// The test build of the program: its MIDI output calls meet the loopback output first.
-#include "platform/win32/loopback/LoopbackMidiNames.h"
-#endif

@@ -12,12 +12,6 @@
 #include "platform/win32/loopback/LoopbackMidiControl.h"
 #include "platform/win32/loopback/PerformanceClock.h"
 
-#if defined(MTC_LOOPBACK_MIDI)
-// The loopback passes everything else on to the real calls; with their names
-// routed back here it would call itself.
-#error "the loopback output itself is compiled without MTC_LOOPBACK_MIDI"
-#endif
-
 namespace {
 
 constexpr char kDeviceName[] = "Loopback";
@@ -113,13 +107,6 @@ class LoopbackDevice {
   loopback::LoopbackLog log_;
 };
 
-// Device number 1 .. count of the system's devices: that device, one lower.
-// Anything else (MIDI_MAPPER, a handle given as device, a number without a
-// device) goes to the real call unchanged, which answers it as it would.
-bool IsShiftedRealDevice(UINT_PTR device) {
-  return device >= 1 && device <= midiOutGetNumDevs();
-}
-
 }  // namespace
 
 namespace loopback {
@@ -159,64 +146,70 @@ void Reset() {
 
 }  // namespace loopback
 
-UINT WINAPI LoopbackMidiOutGetNumDevs() {
-  return midiOutGetNumDevs() + 1;
+// Anything but a shifted device (MIDI_MAPPER, a handle given as device, a
+// number without a device) goes to the system unchanged, which answers it as
+// it would.
+bool LoopbackMidiOut::IsShiftedSystemDevice(UINT_PTR device) {
+  return device >= 1 && device <= system_.GetNumDevs();
 }
 
-MMRESULT WINAPI LoopbackMidiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pmoc, UINT cbmoc) {
-  LoopbackDevice& device = LoopbackDevice::Instance();
-  const auto handle = reinterpret_cast<HMIDIOUT>(uDeviceID);
-  if (uDeviceID != 0 && !device.Owns(handle)) {
-    return midiOutGetDevCapsA(IsShiftedRealDevice(uDeviceID) ? uDeviceID - 1 : uDeviceID, pmoc,
-                              cbmoc);
+UINT LoopbackMidiOut::GetNumDevs() {
+  return system_.GetNumDevs() + 1;
+}
+
+MMRESULT LoopbackMidiOut::GetDevCaps(UINT_PTR device, MIDIOUTCAPSA* caps, UINT size) {
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  const auto handle = reinterpret_cast<HMIDIOUT>(device);
+  if (device != 0 && !loopback.Owns(handle)) {
+    return system_.GetDevCaps(IsShiftedSystemDevice(device) ? device - 1 : device, caps, size);
   }
-  if (uDeviceID != 0 && !device.IsOpenHandle(handle)) {
+  if (device != 0 && !loopback.IsOpenHandle(handle)) {
     return MMSYSERR_INVALHANDLE;
   }
-  if (pmoc == nullptr || cbmoc == 0) {
+  if (caps == nullptr || size == 0) {
     return MMSYSERR_INVALPARAM;
   }
-  MIDIOUTCAPSA caps{};
-  caps.vDriverVersion = 0x0100;
-  std::memcpy(caps.szPname, kDeviceName, sizeof kDeviceName);
-  caps.wTechnology = MOD_MIDIPORT;
-  caps.wChannelMask = 0xFFFF;
+  MIDIOUTCAPSA record{};
+  record.vDriverVersion = 0x0100;
+  std::memcpy(record.szPname, kDeviceName, sizeof kDeviceName);
+  record.wTechnology = MOD_MIDIPORT;
+  record.wChannelMask = 0xFFFF;
   // A shorter record gets the part that fits, name included as far as it goes.
-  std::memcpy(pmoc, &caps, std::min<std::size_t>(cbmoc, sizeof caps));
+  std::memcpy(caps, &record, std::min<std::size_t>(size, sizeof record));
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT WINAPI LoopbackMidiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback,
-                                    DWORD_PTR dwInstance, DWORD fdwOpen) {
+MMRESULT LoopbackMidiOut::Open(HMIDIOUT* output, UINT device, DWORD_PTR callback,
+                               DWORD_PTR instance, DWORD flags) {
   const std::uint64_t now = loopback::PerformanceMicroseconds();
-  if (uDeviceID != 0) {
-    return midiOutOpen(phmo, IsShiftedRealDevice(uDeviceID) ? uDeviceID - 1 : uDeviceID, dwCallback,
-                       dwInstance, fdwOpen);
+  if (device != 0) {
+    return system_.Open(output, IsShiftedSystemDevice(device) ? device - 1 : device, callback,
+                        instance, flags);
   }
-  if (phmo == nullptr) {
+  if (output == nullptr) {
     return MMSYSERR_INVALPARAM;
   }
   // The program asks for no notifications, and the loopback device has none to give.
-  if ((fdwOpen & CALLBACK_TYPEMASK) != CALLBACK_NULL) {
+  if ((flags & CALLBACK_TYPEMASK) != CALLBACK_NULL) {
     return MMSYSERR_INVALFLAG;
   }
-  return LoopbackDevice::Instance().Open(phmo, now);
+  return LoopbackDevice::Instance().Open(output, now);
 }
 
-MMRESULT WINAPI LoopbackMidiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {
+MMRESULT LoopbackMidiOut::ShortMsg(HMIDIOUT output, DWORD message) {
   const std::uint64_t now = loopback::PerformanceMicroseconds();
-  LoopbackDevice& device = LoopbackDevice::Instance();
-  if (!device.Owns(hmo)) {
-    return midiOutShortMsg(hmo, dwMsg);
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  if (!loopback.Owns(output)) {
+    return system_.ShortMsg(output, message);
   }
-  return device.Send(hmo, dwMsg, now);
+  return loopback.Send(output, message, now);
 }
 
-MMRESULT WINAPI LoopbackMidiOutClose(HMIDIOUT hmo) {
+MMRESULT LoopbackMidiOut::Close(HMIDIOUT output) {
   const std::uint64_t now = loopback::PerformanceMicroseconds();
-  LoopbackDevice& device = LoopbackDevice::Instance();
-  if (!device.Owns(hmo)) {
-    return midiOutClose(hmo);
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  if (!loopback.Owns(output)) {
+    return system_.Close(output);
   }
-  return device.Close(hmo, now);
+  return loopback.Close(output, now);
 }

@@ -4,13 +4,26 @@
 // i + 1 is the system's device i; every short message sent to the loopback
 // device is written to a log with a performance-counter time stamp.
 //
-// The functions take and answer exactly what the Windows calls of the same
-// names without the prefix do; LoopbackMidiNames.h routes those names here.
-#include "platform/win32/Api.h"
+// Each call takes and answers exactly what the winmm call of the same name
+// does. There is one loopback device in the process, as there is one hardware
+// port, whichever object reaches it.
+#include "platform/MidiOut.h"
 
-UINT WINAPI LoopbackMidiOutGetNumDevs();
-MMRESULT WINAPI LoopbackMidiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pmoc, UINT cbmoc);
-MMRESULT WINAPI LoopbackMidiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback,
-                                    DWORD_PTR dwInstance, DWORD fdwOpen);
-MMRESULT WINAPI LoopbackMidiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg);
-MMRESULT WINAPI LoopbackMidiOutClose(HMIDIOUT hmo);
+class LoopbackMidiOut final : public MidiOutBackend {
+ public:
+  // The system's outputs, which come behind the loopback device.
+  explicit LoopbackMidiOut(MidiOutBackend& system) : system_(system) {}
+
+  UINT GetNumDevs() override;
+  MMRESULT GetDevCaps(UINT_PTR device, MIDIOUTCAPSA* caps, UINT size) override;
+  MMRESULT Open(HMIDIOUT* output, UINT device, DWORD_PTR callback, DWORD_PTR instance,
+                DWORD flags) override;
+  MMRESULT ShortMsg(HMIDIOUT output, DWORD message) override;
+  MMRESULT Close(HMIDIOUT output) override;
+
+ private:
+  // Device number 1 .. count of the system's devices: that device, one lower.
+  bool IsShiftedSystemDevice(UINT_PTR device);
+
+  MidiOutBackend& system_;
+};
