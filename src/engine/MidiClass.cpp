@@ -15,7 +15,6 @@ TMidi::~TMidi() {
 }
 
 void TMidi::Open() {
-  FMidiOut.Reset();
   HMIDIOUT handle = nullptr;
   // A negative number reaches the system as a huge one, which it refuses.
   if (FBackend.Open(&handle, static_cast<UINT>(FDeviceNumber), 0, 0, CALLBACK_NULL) !=

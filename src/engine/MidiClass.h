@@ -25,7 +25,7 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   TStrArray GetDeviceNames() override;
 
  private:
-  // Caller holds FOutputLock.
+  // Caller holds FOutputLock; no output is open.
   void Open();
 
   // The executable's MIDI output back end, for the port's whole life.

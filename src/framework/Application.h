@@ -52,7 +52,6 @@ class TApplication : public TComponent, private TWindowHost {
   std::function<void(const std::string& message)> OnException;
 
   std::string GetTitle() const { return FTitle; }
-  void SetTitle(const std::string& title) { FTitle = title; }
   // The window that owns message boxes: the main form once it is shown.
   HWND ActiveWindow() const;
 
@@ -73,7 +72,7 @@ class TApplication : public TComponent, private TWindowHost {
   LRESULT HandleNativeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void NativeBoundsChanged(const TRect&) override {}
 
-  std::string FTitle = "mtc";
+  const std::string FTitle = "mtc";
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   bool FQuitPosted = false;

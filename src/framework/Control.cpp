@@ -61,10 +61,6 @@ std::unique_ptr<TControlImpl> TControl::MakeImpl(const TControlParams& params,
   return CreateControlImpl(params, parent, *this);
 }
 
-void TControl::DestroyImpl() {
-  FImpl.reset();
-}
-
 void TControl::SetBounds(int left, int top, int width, int height) {
   FBounds = TRect{left, top, width, height};
   if (FImpl != nullptr) {

@@ -18,10 +18,6 @@ class TControl : public TComponent, protected TControlHost {
   TCustomForm* GetParent() const { return FParent; }
   void SetParent(TCustomForm* parent);
 
-  int GetLeft() const { return FBounds.Left; }
-  int GetTop() const { return FBounds.Top; }
-  int GetWidth() const { return FBounds.Width; }
-  int GetHeight() const { return FBounds.Height; }
   TRect GetBoundsRect() const { return FBounds; }
   void SetBounds(int left, int top, int width, int height);
 
@@ -37,7 +33,6 @@ class TControl : public TComponent, protected TControlHost {
   void SetVisible(bool visible);
   TAnchors GetAnchors() const { return FAnchors; }
   void SetAnchors(TAnchors anchors) { FAnchors = anchors; }
-  bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool autoSize);
 
   // Keeps the distances to the anchored edges when the parent's client area
@@ -50,7 +45,6 @@ class TControl : public TComponent, protected TControlHost {
   // The native control, once the parent has its window.
   TControlImpl* GetImpl() const { return FImpl.get(); }
   void CreateImpl();
-  void DestroyImpl();
   void BeforeDestruction() override;
 
  protected:

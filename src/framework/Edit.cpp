@@ -31,15 +31,8 @@ void TCustomEdit::SelectAll() {
 }
 
 void TCustomEdit::DoEnter() {
-  if (FAutoSelect) {
-    SelectAll();
-  }
+  SelectAll();
   TWinControl::DoEnter();
-}
-
-bool TCustomEdit::NativeKeyPress(char) {
-  // A native edit field types by itself.
-  return false;
 }
 
 void TCustomEdit::KeyPress(char key) {

@@ -13,8 +13,6 @@ class TCustomEdit : public TWinControl {
   TSelection GetSelection() const;
   void SetSelection(const TSelection& selection);
   void SelectAll();
-  bool GetAutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
 
   // One typed character: printable ones replace the selection, '\b' deletes
   // the selection or the character before the caret.
@@ -24,11 +22,9 @@ class TCustomEdit : public TWinControl {
 
  protected:
   void FillParams(TControlParams& params) const override;
-  bool NativeKeyPress(char key) override;
 
  private:
   int FMaxLength = 0;
-  bool FAutoSelect = true;
 };
 
 class TEdit : public TCustomEdit {

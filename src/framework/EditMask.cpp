@@ -1,15 +1,11 @@
 #include "framework/EditMask.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-bool IsLetter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
 }  // namespace
@@ -39,9 +35,7 @@ TEditMask::TEditMask(const std::string& mask) {
     const char c = body[i];
     switch (c) {
       case '!':
-      case '>':
-      case '<':
-        break;  // leading blanks and letter case change no position
+        break;  // where blanks go changes no position
       case '\\':
         if (i + 1 < body.size()) {
           FPositions.push_back({Kind::Literal, body[++i]});
@@ -52,30 +46,6 @@ TEditMask::TEditMask(const std::string& mask) {
         break;
       case '9':
         FPositions.push_back({Kind::DigitOrBlank, 0});
-        break;
-      case '#':
-        FPositions.push_back({Kind::DigitOrSign, 0});
-        break;
-      case 'L':
-        FPositions.push_back({Kind::Letter, 0});
-        break;
-      case 'l':
-        FPositions.push_back({Kind::LetterOrBlank, 0});
-        break;
-      case 'A':
-        FPositions.push_back({Kind::AlNum, 0});
-        break;
-      case 'a':
-        FPositions.push_back({Kind::AlNumOrBlank, 0});
-        break;
-      case 'C':
-        FPositions.push_back({Kind::Any, 0});
-        break;
-      case 'c':
-        FPositions.push_back({Kind::AnyOrBlank, 0});
-        break;
-      case '_':
-        FPositions.push_back({Kind::Literal, ' '});
         break;
       default:
         FPositions.push_back({Kind::Literal, c});
@@ -98,17 +68,6 @@ bool TEditMask::Accepts(int position, char key) const {
     case Kind::Digit:
     case Kind::DigitOrBlank:
       return IsDigit(key);
-    case Kind::DigitOrSign:
-      return IsDigit(key) || key == '+' || key == '-';
-    case Kind::Letter:
-    case Kind::LetterOrBlank:
-      return IsLetter(key);
-    case Kind::AlNum:
-    case Kind::AlNumOrBlank:
-      return IsLetter(key) || IsDigit(key);
-    case Kind::Any:
-    case Kind::AnyOrBlank:
-      return static_cast<unsigned char>(key) >= 0x20;
   }
   return false;
 }

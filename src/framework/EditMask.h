@@ -38,18 +38,10 @@ class TEditMask {
   TEditResult Erase(const std::string& shown, const TSelection& selection) const;
 
  private:
-  enum class Kind {
-    Literal,
-    Digit,
-    DigitOrBlank,
-    DigitOrSign,
-    Letter,
-    LetterOrBlank,
-    AlNum,
-    AlNumOrBlank,
-    Any,
-    AnyOrBlank
-  };
+  // What the mask's characters make of a place: '0' a required digit, '9' an
+  // optional one, '\\' the next character a literal, any other character
+  // itself a literal; '!' makes none. The program's one mask needs no more.
+  enum class Kind { Literal, Digit, DigitOrBlank };
   struct Position {
     Kind kind;
     char literal;

@@ -80,7 +80,7 @@ void TCustomForm::HandleNeeded() {
     return;
   }
   FParams.ClassName = ClassName();
-  FParams.SnapBuffer = FScreenSnap ? FSnapBuffer : 0;
+  FParams.SnapBuffer = FScreenSnap ? kSnapBuffer : 0;
   FImpl = CreateWindowImpl(FParams, *this);
   for (TControl* control : FControls) {
     control->CreateImpl();
@@ -282,14 +282,6 @@ void TCustomForm::ActiveControlChanged(TWinControl& control) {
     previous->DoExit();
   }
   control.DoEnter();
-}
-
-void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (control == nullptr) {
-    FActiveControl = nullptr;
-  } else {
-    control->SetFocus();
-  }
 }
 
 std::vector<TWinControl*> TCustomForm::TabList() const {

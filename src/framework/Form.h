@@ -16,14 +16,14 @@
 
 class TButton;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TWndMethod = std::function<void(TMessage& message)>;
 
-enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+enum TPosition { poDesigned, poMainFormCenter };
 
 // The distance at which a dragged form snaps to the screen's edges.
-inline constexpr int kDefaultSnapBuffer = 10;
+inline constexpr int kSnapBuffer = 10;
 
 class TCustomForm : public TComponent, public TWindowHost {
  public:
@@ -40,8 +40,6 @@ class TCustomForm : public TComponent, public TWindowHost {
   void SetTop(int top);
   int GetClientWidth() const { return FParams.Bounds.Width; }
   int GetClientHeight() const { return FParams.Bounds.Height; }
-  void SetClientWidth(int width) { SetClientSize(width, GetClientHeight()); }
-  void SetClientHeight(int height) { SetClientSize(GetClientWidth(), height); }
   void SetClientSize(int width, int height);
   TFormBorderStyle GetBorderStyle() const { return FParams.BorderStyle; }
   void SetBorderStyle(TFormBorderStyle style);
@@ -53,7 +51,6 @@ class TCustomForm : public TComponent, public TWindowHost {
   void SetPosition(TPosition position) { FPosition = position; }
   bool GetScreenSnap() const { return FScreenSnap; }
   void SetScreenSnap(bool snap) { FScreenSnap = snap; }
-  int GetSnapBuffer() const { return FSnapBuffer; }
 
   bool GetVisible() const { return FVisible; }
   void Show();
@@ -80,7 +77,6 @@ class TCustomForm : public TComponent, public TWindowHost {
   void HandleNeeded();
 
   TWinControl* GetActiveControl() const { return FActiveControl; }
-  void SetActiveControl(TWinControl* control);
   // Moves the focus to the next (or previous) control in tab order that can
   // take it, as the Tab key does.
   void SelectNext(bool forward);
@@ -130,7 +126,6 @@ class TCustomForm : public TComponent, public TWindowHost {
   TWindowParams FParams;
   TPosition FPosition = poDesigned;
   bool FScreenSnap = false;
-  int FSnapBuffer = kDefaultSnapBuffer;
   bool FVisible = false;
   bool FEnabled = true;
   bool FModal = false;

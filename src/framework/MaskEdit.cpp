@@ -10,10 +10,6 @@ void TMaskEdit::SetEditMask(const std::string& mask) {
   SetText(value);
 }
 
-void TMaskEdit::FillParams(TControlParams& params) const {
-  TCustomEdit::FillParams(params);
-}
-
 std::string TMaskEdit::GetEditText() const {
   return TControl::GetText();
 }

@@ -20,7 +20,6 @@ class TMaskEdit : public TCustomEdit {
 
  protected:
   TControlKind Kind() const override { return TControlKind::MaskEdit; }
-  void FillParams(TControlParams& params) const override;
   bool NativeKeyPress(char key) override;
 
  private:

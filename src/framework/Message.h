@@ -16,10 +16,9 @@ inline WORD HiWord(WPARAM value) {
   return static_cast<WORD>((value >> 16) & 0xFFFF);
 }
 
-// Notification codes of WM_COMMAND that the framework acts on (the values of
-// BN_CLICKED and EN_CHANGE).
+// The notification code of WM_COMMAND that the framework acts on (the value
+// of BN_CLICKED).
 inline constexpr WORD kNotifyClicked = 0;
-inline constexpr WORD kNotifyChanged = 0x0300;
 
 // The command that Enter gives a window with dialog keys (the value of IDOK),
 // and how a form names its default button to the dialog keys (DM_GETDEFID,

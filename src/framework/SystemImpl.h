@@ -6,11 +6,10 @@
 #include "framework/Types.h"
 #include "platform/Api.h"
 
-// Flags and answers of the message box (the values of MB_OK, MB_ICONERROR,
-// MB_ICONINFORMATION and IDOK).
+// Flags and answers of the message box (the values of MB_OK, MB_ICONERROR
+// and IDOK).
 inline constexpr UINT kMessageBoxOk = 0x0000;
 inline constexpr UINT kMessageBoxIconError = 0x0010;
-inline constexpr UINT kMessageBoxIconInformation = 0x0040;
 inline constexpr int kMessageBoxAnswerOk = 1;
 
 // Prepares the backend once, before the first window (common controls 6).

@@ -54,9 +54,6 @@ TCustomForm* TargetFormOf(TComponent* owner) {
 
 constexpr std::int32_t kWholeClientArea = -1;
 
-static_assert(sizeof(OSVERSIONINFOA) == 148);
-static_assert(sizeof(WINDOWPLACEMENT) == 44);
-
 }  // namespace
 
 TDoBlurThread::~TDoBlurThread() {
@@ -78,7 +75,6 @@ TAeroGlass::TAeroGlass(TComponent* owner) : TComponent(owner) {
   if (FTargetForm == nullptr) {
     return;
   }
-  FGlassActive = false;
   FSavedExStyle = GetWindowLongA(FTargetForm->GetHandle(), GWL_EXSTYLE);
   DwmLibrary = nullptr;
   OSVERSIONINFOA version{};

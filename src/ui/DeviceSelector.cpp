@@ -73,7 +73,6 @@ void TSelectDevice::CreateComponents() {
 TDeviceSelection TSelectDevice::ExecuteDeviceSelection(IDeviceInformation* deviceInformation,
                                                        TComponent* owner) {
   TDeviceSelection result;
-  result.DeviceIndex = -1;
   if (owner == nullptr) {
     TOwned<TSelectDevice> dialog = TComponent::Make<TSelectDevice>();
     dialog->RunSelection(deviceInformation, result);

@@ -4,6 +4,4 @@ TMTCSettings::TMTCSettings(TCreation creation) : TSettings(creation, "TMTCSettin
 
 void TMTCSettings::GetSlotCounts(TSlotCounts& counts) {
   counts.IntegerCount = 4;
-  counts.StringCount = 0;
-  counts.SingleCount = 0;
 }

@@ -73,9 +73,9 @@ TEST_F(FormTest, TheFormIsAStandInWindowWithItsCaptionAsTitle) {
 TEST_F(FormTest, AControlAnchoredRightKeepsItsDistanceToTheRightEdge) {
   auto& form = app->CreateForm<TProbeForm>();
   form.SetClientSize(260, 100);
-  EXPECT_EQ(form.right->GetLeft(), 177);
-  EXPECT_EQ(form.right->GetWidth(), 75);
-  EXPECT_EQ(form.first->GetLeft(), 8);
+  EXPECT_EQ(form.right->GetBoundsRect().Left, 177);
+  EXPECT_EQ(form.right->GetBoundsRect().Width, 75);
+  EXPECT_EQ(form.first->GetBoundsRect().Left, 8);
 }
 
 TEST_F(FormTest, ShowingFocusesTheFirstControlInTabOrder) {

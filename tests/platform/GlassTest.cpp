@@ -12,6 +12,11 @@
 
 namespace {
 
+// The records have the layout of the Windows ABI: the program hands their
+// sizes to the calls.
+static_assert(sizeof(OSVERSIONINFOA) == 148);
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
 using ExtendFrame = HRESULT (*)(HWND, const MARGINS*);
 using SetLayered = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
 

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The record has the layout of the Windows ABI: the port hands its size to
+// midiOutGetDevCapsA.
+static_assert(sizeof(MIDIOUTCAPSA) == 52);
+
 TEST(MidiOut, OpeningOnePastTheLastDeviceFailsWithBadDeviceId) {
 #if !defined(_WIN32)
   standin::ResetMultimedia();

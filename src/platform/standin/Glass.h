@@ -44,7 +44,6 @@ inline constexpr HRESULT DWM_E_COMPOSITIONDISABLED = static_cast<HRESULT>(0x8026
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr LONG WS_EX_LAYERED = 0x00080000;
 inline constexpr DWORD LWA_COLORKEY = 0x00000001;
-inline constexpr DWORD LWA_ALPHA = 0x00000002;
 
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
 inline constexpr UINT RDW_ERASE = 0x0004;

@@ -49,16 +49,6 @@ class HandleTable {
     return true;
   }
 
-  bool Signal(HANDLE handle) {
-    std::lock_guard lock(mutex_);
-    auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found == objects_.end() || !found->second.isEvent) {
-      return false;
-    }
-    found->second.signalled = true;
-    return true;
-  }
-
   // -1: a handle is not open; otherwise the first signalled one, or nCount.
   long FindSignalled(DWORD count, const HANDLE* handles) {
     std::lock_guard lock(mutex_);
@@ -106,12 +96,6 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bIniti
   return HandleTable::Instance().Add(std::move(event));
 }
 
-BOOL WINAPI SetEvent(HANDLE hEvent) {
-  // A wait only looks at events when it starts; the program never signals
-  // its events from elsewhere, so there is no need to wake a running wait.
-  return HandleTable::Instance().Signal(hEvent) ? TRUE : FALSE;
-}
-
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   return HandleTable::Instance().Close(hObject) ? TRUE : FALSE;
 }
@@ -148,10 +132,6 @@ HANDLE NewKernelHandle(std::function<void()> onClose) {
 
 void UseSimulatedTime(bool simulated) {
   detail::MessageQueue::Instance().SetSimulated(simulated);
-}
-
-bool IsSimulatedTime() {
-  return detail::MessageQueue::Instance().Simulated();
 }
 
 void SetTickCount(DWORD ticks) {

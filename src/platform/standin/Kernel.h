@@ -1,13 +1,13 @@
 #pragma once
 // Stand-in of the kernel calls that a pumping wait makes: an event that gives
 // the wait a handle, the wait for a handle or window input, the millisecond
-// tick count, and closing a handle.
+// tick count, and closing a handle. Nothing signals an event but its initial
+// state: the program never does.
 #include <functional>
 
 #include "platform/standin/Types.h"
 
 struct _SECURITY_ATTRIBUTES;
-using SECURITY_ATTRIBUTES = _SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = _SECURITY_ATTRIBUTES*;
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
@@ -15,21 +15,12 @@ inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 258;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
-// Wake masks of MsgWaitForMultipleObjects; the stand-in wakes on any input
-// for any of them, since all its input is posted messages and timers.
-inline constexpr DWORD QS_KEY = 0x0001;
-inline constexpr DWORD QS_MOUSEMOVE = 0x0002;
-inline constexpr DWORD QS_MOUSEBUTTON = 0x0004;
-inline constexpr DWORD QS_POSTMESSAGE = 0x0008;
-inline constexpr DWORD QS_TIMER = 0x0010;
-inline constexpr DWORD QS_PAINT = 0x0020;
-inline constexpr DWORD QS_SENDMESSAGE = 0x0040;
-inline constexpr DWORD QS_HOTKEY = 0x0080;
+// A wake mask of MsgWaitForMultipleObjects; the stand-in wakes on any input
+// for any mask, since all its input is posted messages and timers.
 inline constexpr DWORD QS_ALLINPUT = 0x04FF;
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                            BOOL bInitialState, LPCSTR lpName);
-BOOL WINAPI SetEvent(HANDLE hEvent);
 // Closes any handle that a stand-in call handed out; FALSE for anything else.
 BOOL WINAPI CloseHandle(HANDLE hObject);
 DWORD WINAPI GetTickCount();

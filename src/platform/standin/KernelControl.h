@@ -13,7 +13,6 @@
 namespace standin {
 
 void UseSimulatedTime(bool simulated);
-bool IsSimulatedTime();
 // The tick count from now on continues from this value (and wraps after
 // 49.7 days' worth, as the real one does).
 void SetTickCount(DWORD ticks);

@@ -24,8 +24,4 @@ std::size_t ActiveTimerCount() {
   return Queue().TimerCount();
 }
 
-void ResetMessageQueue() {
-  Queue().Reset();
-}
-
 }  // namespace standin

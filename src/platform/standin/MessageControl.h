@@ -14,7 +14,5 @@ void PostMessageAfter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, D
 std::size_t PendingMessageCount();
 // Window timers that are running.
 std::size_t ActiveTimerCount();
-// Empties the queue and stops every timer and delayed message.
-void ResetMessageQueue();
 
 }  // namespace standin

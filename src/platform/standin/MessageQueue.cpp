@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/standin/Kernel.h"
+
 namespace standin::detail {
 
 namespace {
@@ -170,7 +172,7 @@ MSG MessageQueue::Get(HWND window, UINT first, UINT last) {
 bool MessageQueue::WaitForInput(DWORD timeout) {
   Lock lock(mutex_);
   std::optional<std::uint64_t> deadline;
-  if (timeout != 0xFFFFFFFF) {
+  if (timeout != INFINITE) {
     deadline = NowLocked() + timeout;
   }
   for (;;) {
@@ -243,11 +245,6 @@ void MessageQueue::SetSimulated(bool simulated) {
     }
   }
   changed_.notify_all();
-}
-
-bool MessageQueue::Simulated() {
-  Lock lock(mutex_);
-  return simulated_;
 }
 
 void MessageQueue::SetTickCount(DWORD ticks) {

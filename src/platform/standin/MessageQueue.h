@@ -34,7 +34,6 @@ class MessageQueue {
   DWORD TickCount();
   std::uint64_t Elapsed();
   void SetSimulated(bool simulated);
-  bool Simulated();
   void SetTickCount(DWORD ticks);
   void Advance(DWORD milliseconds);
   std::size_t PendingCount();

@@ -1,5 +1,6 @@
 #include "platform/standin/Messages.h"
 
+#include "platform/standin/Kernel.h"
 #include "platform/standin/MessageQueue.h"
 #include "platform/standin/Windowing.h"
 
@@ -36,7 +37,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 }
 
 BOOL WINAPI WaitMessage() {
-  Queue().WaitForInput(0xFFFFFFFF);
+  Queue().WaitForInput(INFINITE);
   return TRUE;
 }
 

@@ -33,7 +33,6 @@ struct MIDIOUTCAPSA {
   WORD wChannelMask;
   DWORD dwSupport;
 };
-static_assert(sizeof(MIDIOUTCAPSA) == 52, "the record the port hands to midiOutGetDevCapsA");
 
 using LPTIMECALLBACK = void(CALLBACK*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
