@@ -31,6 +31,7 @@
 
 #include "engine/MTCClass.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 #endif
 
 namespace {
@@ -330,7 +331,8 @@ int main(int argc, char** argv) {
   const Figures timer = Measure(TimerRun(seconds));
   const Figures naive = Measure(NaiveRun(seconds));
 #else
-  standin::ResetMultimedia();
+  standin::ResetTimers();
+  standin::ResetMidiOut();
   standin::SetMidiOutDevices({{"Bench"}});
   TMTC mtc(0);
   const Figures timer = Measure(TimerRun(mtc, seconds));

@@ -16,6 +16,7 @@
 #include "base/IniText.h"
 #include "base/NumberText.h"
 #include "platform/standin/FileControl.h"
+#include "platform/standin/LocaleControl.h"
 #include "settings/SettingsClass.h"
 
 namespace {

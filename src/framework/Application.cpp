@@ -84,7 +84,7 @@ void TApplication::HandleException() {
     OnException(message);
     return;
   }
-  ShowMessageBoxImpl(ActiveWindow(), message, FTitle, kMessageBoxOk | kMessageBoxIconError);
+  ShowMessageBoxImpl(ActiveWindow(), message, FTitle, MB_OK | MB_ICONERROR);
 }
 
 HWND TApplication::ActiveWindow() const {
@@ -174,5 +174,5 @@ void RunGuarded(const std::function<void()>& action) {
 void ShowMessage(const std::string& text) {
   const std::string title = Application != nullptr ? Application->GetTitle() : "mtc";
   const HWND owner = Application != nullptr ? Application->ActiveWindow() : nullptr;
-  ShowMessageBoxImpl(owner, text, title, kMessageBoxOk);
+  ShowMessageBoxImpl(owner, text, title, MB_OK);
 }

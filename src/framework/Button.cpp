@@ -17,7 +17,7 @@ void TButton::Click() {
 }
 
 void TButton::Command(WORD code) {
-  if (code == kNotifyClicked) {
+  if (code == BN_CLICKED) {
     Click();
   }
 }

@@ -358,7 +358,7 @@ void TCustomForm::WndProc(TMessage& message) {
           }
         }
         // Enter, where no button answered for the default one.
-        if (LoWord(message.WParam) == kCommandOk) {
+        if (LoWord(message.WParam) == IDOK) {
           if (TButton* button = DefaultButton()) {
             button->Click();
           }
@@ -366,10 +366,10 @@ void TCustomForm::WndProc(TMessage& message) {
           return;
         }
         break;
-      case kDialogGetDefId:
+      case DM_GETDEFID:
         if (TButton* button = DefaultButton()) {
           message.Result = static_cast<LRESULT>(static_cast<DWORD>(button->ControlId()) |
-                                                (static_cast<DWORD>(kDialogHasDefId) << 16));
+                                                (static_cast<DWORD>(DC_HASDEFID) << 16));
           return;
         }
         break;

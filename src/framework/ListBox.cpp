@@ -58,12 +58,12 @@ void TListBox::SetItemHeight(int height) {
 }
 
 void TListBox::Command(WORD code) {
-  if (code == kNotifyListSelectionChanged) {
+  if (code == LBN_SELCHANGE) {
     FItemIndex = GetItemIndex();
     if (OnClick) {
       OnClick(this);
     }
-  } else if (code == kNotifyListDoubleClicked) {
+  } else if (code == LBN_DBLCLK) {
     FItemIndex = GetItemIndex();
     if (OnDblClick) {
       OnDblClick(this);

@@ -7,10 +7,6 @@
 #include "framework/Control.h"
 #include "framework/ListBoxImpl.h"
 
-// Notification codes of WM_COMMAND from a list box (LBN_SELCHANGE, LBN_DBLCLK).
-inline constexpr WORD kNotifyListSelectionChanged = 1;
-inline constexpr WORD kNotifyListDoubleClicked = 2;
-
 class TListBox : public TWinControl {
  public:
   explicit TListBox(TComponent* owner);

@@ -6,15 +6,9 @@
 #include "framework/Types.h"
 #include "platform/Api.h"
 
-// Flags and answers of the message box (the values of MB_OK, MB_ICONERROR
-// and IDOK).
-inline constexpr UINT kMessageBoxOk = 0x0000;
-inline constexpr UINT kMessageBoxIconError = 0x0010;
-inline constexpr int kMessageBoxAnswerOk = 1;
-
 // Prepares the backend once, before the first window (common controls 6).
 void InitializeBackendImpl();
-// Shows a modal message box and answers the button pressed.
+// Shows a modal message box (MB_ flags) and answers the button pressed (IDOK).
 int ShowMessageBoxImpl(HWND owner, const std::string& text, const std::string& caption, UINT flags);
 // True when the backend has handled the message itself (keyboard navigation
 // between the controls of a dialog, for instance).

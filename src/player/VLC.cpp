@@ -53,8 +53,10 @@ bool IsPlayerClass(std::string_view className) {
   return false;
 }
 
-// Runs inside EnumWindows, so it must not throw through the system.
-BOOL CALLBACK TestWindow(HWND window, LPARAM param) noexcept {
+// The search's step for each window: notes a player's window and stops the
+// enumeration there. Runs inside EnumWindows, so it must not throw through the
+// system.
+BOOL CALLBACK StopAtPlayerWindow(HWND window, LPARAM param) noexcept {
   Search& search = *reinterpret_cast<Search*>(param);
   if (!IsPlayerClass(search.buffer.ReadFrom(window, GetClassNameA))) {
     return TRUE;
@@ -77,7 +79,7 @@ TVLC::TVLC() : FWindow(FindPlayerWindow()) {}
 
 HWND TVLC::FindPlayerWindow() {
   Search search;
-  EnumWindows(TestWindow, reinterpret_cast<LPARAM>(&search));
+  EnumWindows(StopAtPlayerWindow, reinterpret_cast<LPARAM>(&search));
   if (search.result == nullptr) {
     throw Exception("Kein Fenster gefunden");
   }

@@ -13,9 +13,9 @@
 
 namespace {
 
-// The wait of a negative delay; the most negative delay has no positive
-// counterpart and waits as long as the largest one.
-// The wait takes a 32-bit count; the longest delays wait as long as it can.
+// The wait takes a signed 32-bit count. Only the most negative delays ask for
+// more (their wait is the delay's magnitude plus one timer period); they wait
+// as long as the count can say.
 std::int32_t ClampToWait(std::int64_t milliseconds) {
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(milliseconds, std::numeric_limits<std::int32_t>::max()));

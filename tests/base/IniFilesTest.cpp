@@ -6,6 +6,7 @@
 #include "platform/FilesTestFolder.h"
 #if !defined(_WIN32)
 #include "platform/standin/FileControl.h"
+#include "platform/standin/LocaleControl.h"
 #endif
 
 namespace {

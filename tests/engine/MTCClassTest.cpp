@@ -20,6 +20,7 @@
 
 #include "platform/Exception.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 
 void PrintTo(const TMTCTime& time, std::ostream* out) {
   *out << int(time.Hours) << ':' << int(time.Minutes) << ':' << int(time.Seconds) << ':'
@@ -53,13 +54,15 @@ std::size_t SentCount() {
 class Generator : public testing::Test {
  protected:
   void SetUp() override {
-    standin::ResetMultimedia();
+    standin::ResetTimers();
+    standin::ResetMidiOut();
     standin::SetMidiOutDevices({{"Out 0"}, {"Out 1"}, {"Out 2"}, {"Busy", false}});
     standin::SetTimersManual(true);
   }
   void TearDown() override {
     EXPECT_TRUE(standin::MidiOutMisuses().empty()) << "a call named a handle that was not open";
-    standin::ResetMultimedia();
+    standin::ResetTimers();
+    standin::ResetMidiOut();
   }
 
   // Ticks of the running timer, as the system makes them.

@@ -29,12 +29,12 @@ const std::string kOpenFailed = [] {
 class MidiPort : public testing::Test {
  protected:
   void SetUp() override {
-    standin::ResetMultimedia();
+    standin::ResetMidiOut();
     standin::SetMidiOutDevices({{"Port 0"}, {"Port 1"}, {"Port 2"}, {"Busy", false}});
   }
   void TearDown() override {
     EXPECT_TRUE(standin::MidiOutMisuses().empty()) << "a call named a handle that was not open";
-    standin::ResetMultimedia();
+    standin::ResetMidiOut();
   }
 
   static std::optional<standin::OpenMidiOut> OnlyOpenOutput() {

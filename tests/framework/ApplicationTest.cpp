@@ -74,7 +74,7 @@ TEST_F(ApplicationTest, AFailingClickIsShownByTheDefaultHandlerAndTheProgramGoes
             "Konnte das MIDI-Device nicht \xF6"
             "ffnen");
   EXPECT_EQ(boxes[0].Caption, app->GetTitle());
-  EXPECT_EQ(boxes[0].Flags, kMessageBoxOk | kMessageBoxIconError);
+  EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONERROR);
 }
 
 TEST_F(ApplicationTest, AnExceptionHandlerTakesTheMessageInsteadOfTheBox) {
@@ -114,7 +114,7 @@ TEST_F(ApplicationTest, ThePlainMessageBoxHasTheTextAndAnOkButton) {
   const auto boxes = headless::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Text, "Kein Fenster gefunden");
-  EXPECT_EQ(boxes[0].Flags, kMessageBoxOk);
+  EXPECT_EQ(boxes[0].Flags, MB_OK);
 }
 
 TEST_F(ApplicationTest, AMessageBoxRunsItsOwnLoopWhileOpen) {
@@ -122,7 +122,7 @@ TEST_F(ApplicationTest, AMessageBoxRunsItsOwnLoopWhileOpen) {
   headless::SetMessageBoxHandler([&ticks](const headless::MessageBoxRecord&) {
     headless::After(50, [&ticks] { ++ticks; });
     headless::RunFor(100);
-    return kMessageBoxAnswerOk;
+    return IDOK;
   });
   ShowMessage("offen");
   EXPECT_EQ(ticks, 1);

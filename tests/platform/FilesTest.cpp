@@ -222,22 +222,6 @@ TEST_F(StandinFiles, WritesCanBeMadeToFailAfterACount) {
   EXPECT_EQ(HostText(top / "root" / "second.txt"), "2");
 }
 
-TEST_F(StandinFiles, TheDecimalSeparatorIsTheOneSet) {
-  char buffer[8] = {};
-  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer), 2);
-  EXPECT_STREQ(buffer, ".");
-
-  standin::SetDecimalSeparator(",");
-  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, nullptr, 0), 2);
-  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer), 2);
-  EXPECT_STREQ(buffer, ",");
-
-  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 1), 0);
-  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, 0x0F, buffer, sizeof buffer), 0);
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
-}
-
 TEST(StandinFilesUnmapped, UseAPrivateFolderNeverTheMachinesRoot) {
   standin::ResetFiles();
   fs::path root = standin::HostPath("\\mtc.ini").value().parent_path();

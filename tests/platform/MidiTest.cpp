@@ -20,7 +20,7 @@ static_assert(sizeof(MIDIOUTCAPSA) == 52);
 
 TEST(MidiOut, OpeningOnePastTheLastDeviceFailsWithBadDeviceId) {
 #if !defined(_WIN32)
-  standin::ResetMultimedia();
+  standin::ResetMidiOut();
   standin::SetMidiOutDevices({{"A"}, {"B"}});
 #endif
   HMIDIOUT handle = nullptr;
@@ -33,10 +33,10 @@ TEST(MidiOut, OpeningOnePastTheLastDeviceFailsWithBadDeviceId) {
 class MidiOutStandIn : public testing::Test {
  protected:
   void SetUp() override {
-    standin::ResetMultimedia();
+    standin::ResetMidiOut();
     standin::SetMidiOutDevices({{"Port A"}, {"Busy", false}, {"No caps", true, false}});
   }
-  void TearDown() override { standin::ResetMultimedia(); }
+  void TearDown() override { standin::ResetMidiOut(); }
 
   static HMIDIOUT Open(UINT device) {
     HMIDIOUT handle = nullptr;

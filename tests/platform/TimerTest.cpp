@@ -16,7 +16,7 @@
 #include "platform/Api.h"
 
 #if !defined(_WIN32)
-#include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 #endif
 
 namespace {

@@ -112,7 +112,7 @@ TEST_F(MidiOutputButton, ADeviceThatWillNotOpenIsShownAndRecordedOnClosing) {
   });
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].Text, kNoDevice);
-  EXPECT_EQ(headless::MessageBoxes()[0].Flags, kMessageBoxOk | kMessageBoxIconError);
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONERROR);
   EXPECT_FALSE(app->Terminated());
   EXPECT_TRUE(OpenDevices().empty());
   // The program goes on: the button still works.

@@ -174,7 +174,7 @@ TEST_P(FailedStartup, IsShownAndEndsTheProgramWithoutSavingOrTouchingWhatIsMissi
       headless::Click(*form->bPlayPause);
     });
     headless::RunFor(3000);
-    return kMessageBoxAnswerOk;
+    return IDOK;
   });
   form = &app->CreateForm<TTB>();
   app->Run();
@@ -183,7 +183,7 @@ TEST_P(FailedStartup, IsShownAndEndsTheProgramWithoutSavingOrTouchingWhatIsMissi
   EXPECT_EQ(boxes, 1);
   EXPECT_NE(headless::MessageBoxes()[0].Text.find(failure.message), std::string::npos)
       << headless::MessageBoxes()[0].Text;
-  EXPECT_EQ(headless::MessageBoxes()[0].Flags, kMessageBoxOk);
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK);
   EXPECT_TRUE(app->Terminated());
   EXPECT_FALSE(form->GetVisible());
   EXPECT_FALSE(form->Timer1->IsTicking());

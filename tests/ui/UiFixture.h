@@ -18,8 +18,10 @@
 #include "base/IniFiles.h"
 #include "framework/headless/HeadlessControl.h"
 #include "platform/standin/FileControl.h"
+#include "platform/standin/LocaleControl.h"
 #include "platform/standin/KernelControl.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"
 #include "ui/MainMTC.h"
 
@@ -54,10 +56,12 @@ class UiFixture : public ::testing::Test {
 
   static void ResetAll() {
     headless::Reset();
-    standin::ResetMultimedia();
+    standin::ResetTimers();
+    standin::ResetMidiOut();
     standin::ResetWindows();
     standin::ResetKernel();
     standin::ResetFiles();
+    standin::ResetLocale();
   }
 
   HWND OpenPlayer(const std::string& title = "song.mp3 - VLC media player") {

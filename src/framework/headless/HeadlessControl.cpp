@@ -37,9 +37,9 @@ void Click(TButton& button) {
   if (!button.CanFocus()) {
     return;
   }
-  SendMessageA(
-      form->GetHandle(), WM_COMMAND,
-      static_cast<WPARAM>(button.ControlId()) | (static_cast<WPARAM>(kNotifyClicked) << 16), 0);
+  SendMessageA(form->GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(button.ControlId()) | (static_cast<WPARAM>(BN_CLICKED) << 16),
+               0);
 }
 
 void Type(TWinControl& control, const std::string& keys) {
@@ -66,7 +66,7 @@ void PressEnter(TCustomForm& form) {
     return;
   }
   SendMessageA(form.GetHandle(), WM_COMMAND,
-               static_cast<WPARAM>(kCommandOk) | (static_cast<WPARAM>(kNotifyClicked) << 16), 0);
+               static_cast<WPARAM>(IDOK) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
 }
 
 void PressAccessKey(TCustomForm& form, char key) {
@@ -98,7 +98,7 @@ void ClickItem(TListBox& list, int index) {
     return;
   }
   RunGuarded([&list, index] { list.SetItemIndex(index); });
-  NotifyList(list, kNotifyListSelectionChanged);
+  NotifyList(list, LBN_SELCHANGE);
 }
 
 void DoubleClickItem(TListBox& list, int index) {
@@ -106,7 +106,7 @@ void DoubleClickItem(TListBox& list, int index) {
     return;
   }
   ClickItem(list, index);
-  NotifyList(list, kNotifyListDoubleClicked);
+  NotifyList(list, LBN_DBLCLK);
 }
 
 void After(DWORD delay, std::function<void()> input) {

@@ -17,7 +17,7 @@ int MessageBoxLog::Show(const MessageBoxRecord& record) {
     handler = handler_;
   }
   // The handler may dispatch messages, which may show further boxes.
-  return handler ? handler(record) : kMessageBoxAnswerOk;
+  return handler ? handler(record) : IDOK;
 }
 
 std::vector<MessageBoxRecord> MessageBoxLog::Records() {

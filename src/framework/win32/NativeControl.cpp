@@ -5,7 +5,7 @@
 #include "framework/Application.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
-#include "framework/win32/Windows.h"
+#include "framework/win32/FormWindows.h"
 
 namespace win32 {
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "framework/win32/Text.h"
-#include "framework/win32/Windows.h"
+#include "framework/win32/FormWindows.h"
 
 void InitializeBackendImpl() {
   INITCOMMONCONTROLSEX controls{};

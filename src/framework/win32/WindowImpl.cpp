@@ -7,7 +7,7 @@
 
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
-#include "framework/win32/Windows.h"
+#include "framework/win32/FormWindows.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/standin/Windowing.h"
 #include "platform/standin/Files.h"
 #include "platform/standin/Kernel.h"
+#include "platform/standin/Locale.h"
 #include "platform/standin/Messages.h"
+#include "platform/standin/Dialogs.h"
 #include "platform/standin/System.h"
 #include "platform/standin/Glass.h"

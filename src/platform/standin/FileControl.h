@@ -20,9 +20,6 @@ void MapCurrentFolder(const std::filesystem::path& hostFolder);
 // path is malformed or lies on another drive.
 std::optional<std::filesystem::path> HostPath(const std::string& windowsPath);
 
-// What GetLocaleInfoA answers for the user's decimal separator; "." at start.
-void SetDecimalSeparator(const std::string& separator);
-
 // Lets the next `count` opens for writing succeed and fails every later one
 // with ERROR_ACCESS_DENIED, as a disk that turns read-only part way through
 // would. A negative count lifts the limit.
@@ -31,7 +28,7 @@ void FailFileWritesAfter(int count);
 // The file handles that are open now; a handle leak shows here.
 int OpenFileCount();
 
-// Back to the start: private folders, ".", no write limit. Open handles stay valid.
+// Back to the start: private folders, no write limit. Open handles stay valid.
 void ResetFiles();
 
 }  // namespace standin

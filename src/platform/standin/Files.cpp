@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-thread_local DWORD lastError = ERROR_SUCCESS;
-
 struct OpenFile {
   int descriptor;
   bool canRead;
@@ -74,7 +72,6 @@ class FileSystem {
   std::mutex mutex;
   std::optional<fs::path> root;
   std::optional<fs::path> current;
-  std::string separator = ".";
   int writeBudget = -1;
   std::map<std::uintptr_t, OpenFile> handles;
 
@@ -187,19 +184,11 @@ DWORD FromErrno(int error) {
 
 template <class Result>
 Result Fail(DWORD error, Result result) {
-  lastError = error;
+  SetLastError(error);
   return result;
 }
 
 }  // namespace
-
-DWORD WINAPI GetLastError() {
-  return lastError;
-}
-
-void WINAPI SetLastError(DWORD dwErrCode) {
-  lastError = dwErrCode;
-}
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
   FileSystem& files = Files();
@@ -305,7 +294,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
   files.handles.emplace(value, OpenFile{descriptor, read, write});
   const bool created =
       dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
-  lastError = created && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+  SetLastError(created && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }
 
@@ -385,26 +374,6 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
   return TRUE;
 }
 
-int WINAPI GetLocaleInfoA(LCID, LCTYPE LCType, LPSTR lpLCData, int cchData) {
-  FileSystem& files = Files();
-  std::lock_guard lock(files.mutex);
-  if (LCType != LOCALE_SDECIMAL) {
-    return Fail(ERROR_INVALID_FLAGS, 0);
-  }
-  const int needed = static_cast<int>(files.separator.size()) + 1;
-  if (cchData == 0) {
-    return needed;
-  }
-  if (cchData < 0 || lpLCData == nullptr) {
-    return Fail(ERROR_INVALID_PARAMETER, 0);
-  }
-  if (cchData < needed) {
-    return Fail(ERROR_INSUFFICIENT_BUFFER, 0);
-  }
-  std::memcpy(lpLCData, files.separator.c_str(), static_cast<std::size_t>(needed));
-  return needed;
-}
-
 namespace standin {
 
 void MapDriveRoot(const fs::path& hostFolder) {
@@ -429,12 +398,6 @@ std::optional<fs::path> HostPath(const std::string& windowsPath) {
   return path.host;
 }
 
-void SetDecimalSeparator(const std::string& separator) {
-  FileSystem& files = Files();
-  std::lock_guard lock(files.mutex);
-  files.separator = separator;
-}
-
 void FailFileWritesAfter(int count) {
   FileSystem& files = Files();
   std::lock_guard lock(files.mutex);
@@ -452,7 +415,6 @@ void ResetFiles() {
   std::lock_guard lock(files.mutex);
   files.root.reset();
   files.current.reset();
-  files.separator = ".";
   files.writeBudget = -1;
   files.RemovePrivateFolder();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-in of the Windows file calls that the program makes: file attributes,
-// creating a folder, opening, reading and writing a whole file, the thread's
-// last error, and the user's decimal separator. Paths are Windows paths; the
-// control header decides which host folders the drive root and the current
-// folder are.
+// creating a folder, opening, reading and writing a whole file, and their
+// error codes (the thread's last error is Kernel.h's). Paths are Windows paths;
+// the control header decides which host folders the drive root and the
+// current folder are.
 #include "platform/standin/Kernel.h"  // file handles are kernel handles: CloseHandle closes them
 #include "platform/standin/Types.h"
 
@@ -14,19 +14,6 @@ using LPDWORD = DWORD*;
 // Asynchronous file access is not part of the stand-in; the argument must be null.
 struct OVERLAPPED;
 using LPOVERLAPPED = OVERLAPPED*;
-
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
-inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_WRITE_FAULT = 29;
-inline constexpr DWORD ERROR_FILE_EXISTS = 80;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr DWORD ERROR_INVALID_NAME = 123;
-inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
-inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
@@ -46,12 +33,6 @@ inline constexpr DWORD TRUNCATE_EXISTING = 5;
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-inline constexpr LCTYPE LOCALE_SDECIMAL = 0x0000000E;
-
-DWORD WINAPI GetLastError();
-void WINAPI SetLastError(DWORD dwErrCode);
-
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
@@ -62,5 +43,3 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                      LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                       LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
-
-int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);

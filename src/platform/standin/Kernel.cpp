@@ -9,6 +9,8 @@
 
 namespace {
 
+thread_local DWORD lastError = 0;
+
 struct KernelObject {
   bool isEvent = false;
   bool manualReset = false;
@@ -98,6 +100,14 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bIniti
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   return HandleTable::Instance().Close(hObject) ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetLastError() {
+  return lastError;
+}
+
+void WINAPI SetLastError(DWORD dwErrCode) {
+  lastError = dwErrCode;
 }
 
 DWORD WINAPI GetTickCount() {

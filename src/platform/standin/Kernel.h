@@ -1,8 +1,8 @@
 #pragma once
-// Stand-in of the kernel calls that a pumping wait makes: an event that gives
-// the wait a handle, the wait for a handle or window input, the millisecond
-// tick count, and closing a handle. Nothing signals an event but its initial
-// state: the program never does.
+// Stand-in of the kernel calls: an event that gives a pumping wait a handle,
+// the wait for a handle or window input, the millisecond tick count, closing
+// a handle, sleeping, and the thread's last error. Nothing signals an event
+// but its initial state: the program never does.
 #include <functional>
 
 #include "platform/standin/Types.h"
@@ -29,6 +29,25 @@ DWORD WINAPI GetTickCount();
 // a handle that is not open.
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll,
                                        DWORD dwMilliseconds, DWORD dwWakeMask);
+// Each call is noted for the tests (TimerControl.h).
+void WINAPI Sleep(DWORD dwMilliseconds);
+
+// The codes that the stand-in's calls leave as the thread's last error.
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_WRITE_FAULT = 29;
+inline constexpr DWORD ERROR_FILE_EXISTS = 80;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_INVALID_NAME = 123;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
+
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD dwErrCode);
 
 namespace standin {
 

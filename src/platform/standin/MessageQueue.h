@@ -61,8 +61,9 @@ class MessageQueue {
   std::optional<MSG> TakeLocked(HWND window, UINT first, UINT last, bool remove);
   // The next moment at which input appears by itself (timer, delayed post).
   std::optional<std::uint64_t> NextEventLocked() const;
-  // Waits until input might be there or the moment has come; false when
-  // nothing can ever come (simulated time with no event and no deadline).
+  // Waits until input might be there or the moment has come; without a
+  // moment, until another thread posts. In simulated time a moment is
+  // reached at once.
   void SleepLocked(Lock& lock, std::optional<std::uint64_t> until);
   MSG StampLocked(MSG message) const;
 

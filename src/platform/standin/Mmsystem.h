@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in of the Windows multimedia calls: MIDI output, the periodic
-// multimedia timer, and Sleep.
+// Stand-in of the Windows multimedia calls: MIDI output and the periodic
+// multimedia timer.
 #include "platform/standin/Types.h"
 
 using MMRESULT = UINT;
@@ -49,7 +49,5 @@ MMRESULT WINAPI midiOutClose(HMIDIOUT hmo);
 MMRESULT WINAPI timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
                              UINT fuEvent);
 // Once it has returned no callback of that timer starts; whether it waits for
-// one in progress is a switch of MidiControl.h, because Windows promises no wait.
+// one in progress is a switch of TimerControl.h, because Windows promises no wait.
 MMRESULT WINAPI timeKillEvent(UINT uTimerID);
-
-void WINAPI Sleep(DWORD dwMilliseconds);

@@ -18,8 +18,9 @@
 #include <sys/prctl.h>
 #endif
 
-#include "platform/standin/MidiControl.h"
+#include "platform/standin/Kernel.h"
 #include "platform/standin/Mmsystem.h"
+#include "platform/standin/TimerControl.h"
 
 namespace {
 

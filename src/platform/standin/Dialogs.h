@@ -1,0 +1,23 @@
+#pragma once
+// Stand-in of the constants of the system's controls and dialogs that the
+// user-interface framework names: notification codes of WM_COMMAND, the
+// dialog manager's default button, and the message box's flags and answer.
+// The stand-in has no controls, dialogs or message boxes of its own; the
+// framework's headless backend plays them.
+#include "platform/standin/Messages.h"
+#include "platform/standin/Types.h"
+
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
+
+// The command of Enter in a window with dialog keys, and the answer of a
+// message box's OK button.
+inline constexpr int IDOK = 1;
+
+// How a window names its default button to the dialog keys.
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr WORD DC_HASDEFID = 0x534B;
+
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_ICONERROR = 0x0010;
