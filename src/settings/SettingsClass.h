@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/FakeInterface.h"
 #include "base/IniFiles.h"
 #include "platform/Exception.h"
-#include "base/FakeInterface.h"
 
 class TSettings;
 

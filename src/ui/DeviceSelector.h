@@ -4,13 +4,13 @@
 // it; shows and returns a loudness where the device information offers one.
 #include <cstdint>
 
+#include "base/FakeInterface.h"
 #include "engine/DeviceLister.h"
 #include "framework/Button.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
 #include "framework/ListBox.h"
 #include "framework/TrackBar.h"
-#include "base/FakeInterface.h"
 
 // The outcome of one run of the dialog.
 struct TDeviceSelection {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "framework/Application.h"
 #include "base/NumberText.h"
+#include "framework/Application.h"
+#include "framework/Place.h"
 #include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
-#include "framework/Place.h"
 
 namespace {
 

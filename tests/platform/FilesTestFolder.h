@@ -13,8 +13,9 @@
 
 #include "platform/Api.h"
 #if !defined(_WIN32)
-#include "platform/standin/FileControl.h"
 #include <unistd.h>
+
+#include "platform/standin/FileControl.h"
 #endif
 
 class TestFolder {

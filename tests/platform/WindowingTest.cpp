@@ -1,15 +1,15 @@
 // The stand-in's top-level windows; the Windows builds have the real ones.
 #if !defined(_WIN32)
 
-#include "platform/Api.h"
-#include "platform/standin/WindowControl.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/Api.h"
+#include "platform/standin/WindowControl.h"
 
 namespace {
 

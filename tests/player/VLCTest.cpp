@@ -4,14 +4,14 @@
 
 #include "player/VLC.h"
 
-#include "platform/Exception.h"
-#include "platform/standin/WindowControl.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/Exception.h"
+#include "platform/standin/WindowControl.h"
 
 namespace {
 

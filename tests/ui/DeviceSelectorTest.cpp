@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../framework/HeadlessApp.h"
-#include "platform/Exception.h"
 #include "platform/Api.h"
+#include "platform/Exception.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/Application.h"
 #include "base/IniFiles.h"
+#include "framework/Application.h"
 #include "framework/headless/HeadlessControl.h"
 #include "platform/standin/FileControl.h"
-#include "platform/standin/LocaleControl.h"
 #include "platform/standin/KernelControl.h"
+#include "platform/standin/LocaleControl.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"

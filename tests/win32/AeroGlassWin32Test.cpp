@@ -2,6 +2,8 @@
 // dwmapi.dll loads but composition reports off): the activation arrives on
 // the window thread, the window keeps its own style and is drawn plainly,
 // the form's own paint draws through GDI, and the hooks come off again.
+#include "ui/AeroGlass.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 
 #include "framework/Application.h"
 #include "platform/Api.h"
-#include "ui/AeroGlass.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/Api.h"
 // After the system's base header, which it needs.
 #include <commctrl.h>
+
 #include "ui/DeviceSelector.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // player's classes made here stand for the player.
 #include "player/VLC.h"
 
-#include "platform/Exception.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/Exception.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // WindowTexts.h for the line format). Exit code 0 when at least one window
 // matched, 1 when none did, 2 on a bad command line.
 #include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>

@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "framework/Application.h"
+#include "framework/win32/FormWindows.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
-#include "framework/win32/FormWindows.h"
 
 namespace win32 {
 

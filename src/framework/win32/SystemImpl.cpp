@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "framework/win32/Text.h"
 #include "framework/win32/FormWindows.h"
+#include "framework/win32/Text.h"
 
 void InitializeBackendImpl() {
   INITCOMMONCONTROLSEX controls{};

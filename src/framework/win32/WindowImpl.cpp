@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
+#include "framework/win32/FormWindows.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
-#include "framework/win32/FormWindows.h"
 
 namespace {
 
