@@ -41,7 +41,9 @@ void TApplication::Run() {
 
 bool TApplication::ProcessMessage() {
   MSG message{};
-  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  // The wide calls, as the windows are wide: a typed character reaches its
+  // control as the letter it is, not through an 8-bit code page.
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     return false;
   }
   if (message.message == WM_QUIT) {
@@ -50,7 +52,7 @@ bool TApplication::ProcessMessage() {
   }
   if (!PreTranslateMessageImpl(message)) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   return true;
 }

@@ -54,5 +54,6 @@ class TControlImpl {
   virtual int MeasureTextWidth(const std::string& text) const = 0;
 };
 
+// Throws Exception when the system cannot make the control.
 std::unique_ptr<TControlImpl> CreateControlImpl(const TControlParams& params, TWindowImpl& parent,
                                                 TControlHost& host);

@@ -59,4 +59,5 @@ class TWindowImpl {
   virtual void Paint(const std::function<void(TCanvasImpl&)>& paint) = 0;
 };
 
+// Throws Exception when the system cannot make the window.
 std::unique_ptr<TWindowImpl> CreateWindowImpl(const TWindowParams& params, TWindowHost& host);

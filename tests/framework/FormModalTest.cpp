@@ -8,6 +8,7 @@
 #include "framework/Button.h"
 #include "framework/Form.h"
 #include "framework/Timer.h"
+#include "platform/standin/KernelControl.h"
 
 namespace {
 
@@ -108,6 +109,17 @@ TEST_F(FormModalTest, TheRunEndsWithTheResultOfHowTheFormWasLeft) {
     EXPECT_EQ(dialog->otherClicks - otherBefore, std::string(c.name).find("another") == 0 ? 1 : 0)
         << c.name;
   }
+}
+
+TEST_F(FormModalTest, ARunThatNoInputCanEverEndFailsAndLeavesTheFormsAsTheyWere) {
+  // The main form's timer would tick for ever: with it stopped nothing is
+  // scheduled, and the test would wait for a click it never gave.
+  main->timer->SetEnabled(false);
+  standin::SetSimulatedStallLimit(20);
+  EXPECT_THROW(dialog->ShowModal(), std::logic_error);
+  EXPECT_FALSE(dialog->GetVisible());
+  EXPECT_FALSE(dialog->IsModal());
+  EXPECT_TRUE(main->GetEnabled());
 }
 
 TEST_F(FormModalTest, ThePartsOfTheProgramOutsideTheDialogGoOnButTakeNoInput) {

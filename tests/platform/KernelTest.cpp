@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "platform/Api.h"
@@ -76,6 +77,25 @@ TEST_F(KernelTest, AWaitOnAClosedHandleFails) {
   HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   CloseHandle(event);
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 10, 0xFF), WAIT_FAILED);
+}
+
+TEST_F(KernelTest, InSimulatedTimeAWaitThatNothingCanEndFailsInsteadOfHanging) {
+  standin::UseSimulatedTime(true);
+  standin::SetSimulatedStallLimit(20);
+  EXPECT_THROW(WaitMessage(), std::logic_error);
+  EXPECT_THROW(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT),
+               std::logic_error);
+  // Anything that can end it lets it wait as ever.
+  standin::PostMessageAfter(nullptr, WM_USER, 0, 0, 40);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+}
+
+TEST_F(KernelTest, InSimulatedTimeAPostFromAnotherThreadStillEndsAWaitWithNothingScheduled) {
+  standin::UseSimulatedTime(true);
+  std::thread poster([] { PostMessageA(nullptr, WM_USER, 0, 0); });
+  const DWORD result = MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+  poster.join();
+  EXPECT_EQ(result, WAIT_OBJECT_0);
 }
 
 TEST_F(KernelTest, APostFromAnotherThreadWakesARealTimeWait) {

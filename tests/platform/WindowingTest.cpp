@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"QWidget", 1, 0, ""}, ReadCase{"QWidget", 0, 0, ""},
                       ReadCase{"QWidget", -5, 0, ""}, ReadCase{"", 16, 0, ""}));
 
+TEST_F(WindowingTest, ARefusedClassGetsNoWindowUntilTheReset) {
+  standin::RefuseWindowClass("TTB");
+  EXPECT_EQ(standin::CreateTopLevelWindow("TTB", "main"), nullptr);
+  const HWND other = standin::CreateTopLevelWindow("TApplication", "mtc");
+  EXPECT_NE(other, nullptr);
+  EXPECT_EQ(Enumerate(), std::vector<HWND>{other});
+  standin::ResetWindows();
+  EXPECT_NE(standin::CreateTopLevelWindow("TTB", "main"), nullptr);
+}
+
 TEST_F(WindowingTest, TitlesBeyondTheBufferAreCut) {
   const std::string longTitle(40000, 'x');
   const HWND window = standin::CreateTopLevelWindow("A", longTitle);

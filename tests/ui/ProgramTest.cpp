@@ -27,6 +27,17 @@ TEST_F(ProgramTest, WithoutAPlayerTheProgramShowsWhyAndEnds) {
   EXPECT_EQ(Application, nullptr);
 }
 
+TEST_F(ProgramTest, AMainWindowThatCannotBeMadeIsShownAndEndsTheProgram) {
+  OpenPlayer();
+  standin::RefuseWindowClass("TTB");
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text, "Das Fenster TTB konnte nicht erstellt werden");
+  EXPECT_FALSE(IniExists());
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  EXPECT_EQ(Application, nullptr);
+}
+
 BOOL CALLBACK FindMainWindow(HWND window, LPARAM found) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);

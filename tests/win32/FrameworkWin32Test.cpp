@@ -15,6 +15,7 @@
 #include "framework/MaskEdit.h"
 #include "framework/Timer.h"
 #include "platform/Api.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -133,6 +134,18 @@ TEST_F(FrameworkWin32, TypedCharactersFollowTheMaskInTheNativeField) {
   EXPECT_EQ(form->mask->GetText(), "12:3 :  :  ");
 }
 
+TEST_F(FrameworkWin32, APostedCharacterReachesTheFieldAsTheUnicodeLetterItIs) {
+  // Omega is no letter of Windows-1252: a loop that took the message through
+  // an 8-bit code page would hand the field another character.
+  form->edit->SetFocus();
+  HWND field = GetFocus();
+  ASSERT_NE(field, nullptr);
+  SetWindowTextW(field, L"");
+  PostMessageW(field, WM_CHAR, 0x03A9, 0);
+  app->ProcessMessages();
+  EXPECT_EQ(WindowText(field), L"\u03A9");
+}
+
 TEST_F(FrameworkWin32, TheTabOrderIsTheNativeDialogOrder) {
   HWND window = form->GetHandle();
   HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
@@ -158,6 +171,14 @@ TEST_F(FrameworkWin32, AWindowTimerTicksThroughTheMessageLoop) {
   guard.SetInterval(10000);
   app->Run();
   EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(FrameworkWin32, AControlWhoseWindowCannotBeMadeThrows) {
+  TForm& other = app->Create<TForm>();
+  // The form's window goes behind the form's back: no child can be made in it.
+  DestroyWindow(other.GetHandle());
+  TButton& button = other.Create<TButton>();
+  EXPECT_THROW(button.SetParent(&other), Exception);
 }
 
 TEST_F(FrameworkWin32, AFailingClickGoesToTheDefaultHandlerAndTheLoopGoesOn) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "framework/headless/HeadlessPaint.h"
+#include "platform/Exception.h"
 #include "platform/standin/GlassControl.h"
 #include "platform/standin/WindowControl.h"
 
@@ -72,6 +73,9 @@ class HeadlessWindow final : public TWindowImpl {
                                       [&host](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
                                         return host.HandleNativeMessage(message, wParam, lParam);
                                       });
+    if (handle_ == nullptr) {
+      throw Exception("Das Fenster " + params.ClassName + " konnte nicht erstellt werden");
+    }
     PaintRecords()[handle_] = &paints_;
     Place();
   }

@@ -2,10 +2,13 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "framework/Application.h"
 #include "framework/win32/FormWindows.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
+#include "platform/Exception.h"
 
 namespace win32 {
 
@@ -63,7 +66,9 @@ NativeControl::NativeControl(const TControlParams& params, TWindowImpl& parent, 
       params.Bounds.Top, params.Bounds.Width, params.Bounds.Height, parent.Handle(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(params.Id)), GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) {
-    return;
+    throw Exception("Das Steuerelement " + Narrow(kind.className) + " \"" + params.Text +
+                    "\" konnte nicht erstellt werden (Fehler " + std::to_string(GetLastError()) +
+                    ")");
   }
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(parent.Handle())), FALSE);
   SetWindowSubclass(handle_, &NativeControl::Procedure, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -24,7 +24,7 @@ bool PreTranslateMessageImpl(MSG& message) {
   if (root == nullptr || !win32::IsFormWindow(root)) {
     return false;
   }
-  return IsDialogMessageA(root, &message) != FALSE;
+  return IsDialogMessageW(root, &message) != FALSE;
 }
 
 TRect DesktopRectImpl() {

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 
 #include "framework/win32/FormWindows.h"
 #include "framework/win32/Gdi.h"
 #include "framework/win32/Text.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -105,7 +107,8 @@ class Win32Window final : public TWindowImpl {
                               outer.cy, parent, nullptr, GetModuleHandleW(nullptr), this);
     if (handle_ == nullptr) {
       // Without its window a form cannot exist at all.
-      std::abort();
+      throw Exception("Das Fenster " + params.ClassName + " konnte nicht erstellt werden (Fehler " +
+                      std::to_string(GetLastError()) + ")");
     }
     if (!params.Utility) {
       font_ = MakeFont(params.Font);

@@ -144,6 +144,10 @@ void UseSimulatedTime(bool simulated) {
   detail::MessageQueue::Instance().SetSimulated(simulated);
 }
 
+void SetSimulatedStallLimit(DWORD milliseconds) {
+  detail::MessageQueue::Instance().SetStallLimit(milliseconds);
+}
+
 void SetTickCount(DWORD ticks) {
   detail::MessageQueue::Instance().SetTickCount(ticks);
 }

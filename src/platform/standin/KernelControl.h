@@ -13,6 +13,11 @@
 namespace standin {
 
 void UseSimulatedTime(bool simulated);
+// Simulated time only: a wait with nothing that could end it (no timer, no
+// delayed message, no time-out) can still end by a post from another thread.
+// It waits for one this long in real time, then throws std::logic_error
+// rather than hang the test; 5000 ms until set.
+void SetSimulatedStallLimit(DWORD milliseconds);
 // The tick count from now on continues from this value (and wraps after
 // 49.7 days' worth, as the real one does).
 void SetTickCount(DWORD ticks);
@@ -22,8 +27,8 @@ void AdvanceTime(DWORD milliseconds);
 std::uint64_t ElapsedMilliseconds();
 // Handles that are still open (events and those of NewKernelHandle).
 int OpenKernelHandleCount();
-// Back to real time at the machine's tick count, no open handles, and an empty
-// message queue without timers.
+// Back to real time at the machine's tick count, the default stall limit, no
+// open handles, and an empty message queue without timers.
 void ResetKernel();
 
 }  // namespace standin

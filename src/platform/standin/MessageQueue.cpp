@@ -1,6 +1,7 @@
 #include "platform/standin/MessageQueue.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/standin/Kernel.h"
 
@@ -144,6 +145,17 @@ void MessageQueue::SleepLocked(Lock& lock, std::optional<std::uint64_t> until) {
     simulatedNow_ = std::max(simulatedNow_, *until);
     return;
   }
+  if (!until && simulated_) {
+    // The clock cannot move and nothing comes by itself: only another thread
+    // can end the wait. A test that waits for input it never scheduled would
+    // hang here, so after a while of real time without a post it fails.
+    if (changed_.wait_for(lock, stallLimit_) == std::cv_status::timeout) {
+      throw std::logic_error(
+          "simulated time: the window thread waits for input, and no timer, delayed message "
+          "or time-out can bring it nor has another thread posted any; the wait would never end");
+    }
+    return;
+  }
   if (!until) {
     // Nothing comes by itself: only a post from another thread can wake us.
     changed_.wait(lock);
@@ -157,16 +169,6 @@ void MessageQueue::SleepLocked(Lock& lock, std::optional<std::uint64_t> until) {
 std::optional<MSG> MessageQueue::Peek(HWND window, UINT first, UINT last, bool remove) {
   Lock lock(mutex_);
   return TakeLocked(window, first, last, remove);
-}
-
-MSG MessageQueue::Get(HWND window, UINT first, UINT last) {
-  Lock lock(mutex_);
-  for (;;) {
-    if (auto message = TakeLocked(window, first, last, true)) {
-      return *message;
-    }
-    SleepLocked(lock, NextEventLocked());
-  }
 }
 
 bool MessageQueue::WaitForInput(DWORD timeout) {
@@ -247,6 +249,11 @@ void MessageQueue::SetSimulated(bool simulated) {
   changed_.notify_all();
 }
 
+void MessageQueue::SetStallLimit(DWORD milliseconds) {
+  Lock lock(mutex_);
+  stallLimit_ = std::chrono::milliseconds(milliseconds);
+}
+
 void MessageQueue::SetTickCount(DWORD ticks) {
   Lock lock(mutex_);
   tickBase_ = static_cast<std::uint64_t>(ticks) - NowLocked();
@@ -283,6 +290,7 @@ void MessageQueue::Reset() {
     quitCode_ = 0;
     const std::uint64_t now = NowLocked();
     simulated_ = false;
+    stallLimit_ = kDefaultStallLimit;
     start_ = Clock::now() - std::chrono::milliseconds(now);
     tickBase_ = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                Clock::now().time_since_epoch())

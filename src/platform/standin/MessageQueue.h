@@ -17,6 +17,8 @@ namespace standin::detail {
 
 class MessageQueue {
  public:
+  static constexpr std::chrono::milliseconds kDefaultStallLimit{5000};
+
   static MessageQueue& Instance();
 
   void Post(const MSG& message);
@@ -24,9 +26,8 @@ class MessageQueue {
   void PostQuit(int exitCode);
   // Posted messages first, then the quit message, then due timers.
   std::optional<MSG> Peek(HWND window, UINT first, UINT last, bool remove);
-  // Blocks until a message is there and removes it.
-  MSG Get(HWND window, UINT first, UINT last);
   // True once there is input, false when the time-out has passed first.
+  // Throws std::logic_error where SleepLocked does.
   bool WaitForInput(DWORD timeout);
   UINT_PTR StartTimer(HWND window, UINT_PTR id, UINT interval);
   bool StopTimer(HWND window, UINT_PTR id);
@@ -34,6 +35,7 @@ class MessageQueue {
   DWORD TickCount();
   std::uint64_t Elapsed();
   void SetSimulated(bool simulated);
+  void SetStallLimit(DWORD milliseconds);
   void SetTickCount(DWORD ticks);
   void Advance(DWORD milliseconds);
   std::size_t PendingCount();
@@ -63,7 +65,8 @@ class MessageQueue {
   std::optional<std::uint64_t> NextEventLocked() const;
   // Waits until input might be there or the moment has come; without a
   // moment, until another thread posts. In simulated time a moment is
-  // reached at once.
+  // reached at once, and a wait without one throws std::logic_error once no
+  // other thread has posted for the stall limit.
   void SleepLocked(Lock& lock, std::optional<std::uint64_t> until);
   MSG StampLocked(MSG message) const;
 
@@ -72,6 +75,7 @@ class MessageQueue {
   std::chrono::steady_clock::time_point start_;
   bool simulated_ = false;
   std::uint64_t simulatedNow_ = 0;
+  std::chrono::milliseconds stallLimit_ = kDefaultStallLimit;
   // Added to the elapsed milliseconds to give the tick count.
   std::uint64_t tickBase_ = 0;
   std::deque<MSG> posted_;

@@ -21,7 +21,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
   Queue().PostQuit(nExitCode);
 }
 
-BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                          UINT wRemoveMsg) {
   auto message = Queue().Peek(hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
   if (!message) {
@@ -29,11 +29,6 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   }
   *lpMsg = *message;
   return TRUE;
-}
-
-BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  *lpMsg = Queue().Get(hWnd, wMsgFilterMin, wMsgFilterMax);
-  return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL WINAPI WaitMessage() {
@@ -46,7 +41,7 @@ BOOL WINAPI TranslateMessage(const MSG*) {
   return FALSE;
 }
 
-LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
   if (lpMsg == nullptr || lpMsg->hwnd == nullptr) {
     return 0;
   }

@@ -1,8 +1,10 @@
 #pragma once
-// Stand-in of the window thread's message queue: posting, peeking, getting
-// and dispatching messages, the quit message and window timers. There is one
-// queue, that of the window thread; posting to it is safe from any thread.
-// Dispatching hands a message to the window's handler as SendMessageA does.
+// Stand-in of the window thread's message queue: posting, peeking and
+// dispatching messages, waiting for one, the quit message and window timers.
+// There is one queue, that of the window thread; posting to it is safe from
+// any thread. Dispatching hands a message to the window's handler as
+// SendMessageA does. In simulated time a wait that nothing can end fails
+// (KernelControl.h).
 #include "platform/standin/Types.h"
 
 struct POINT {
@@ -37,13 +39,11 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
-BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                          UINT wRemoveMsg);
-// Waits for a message; FALSE when it is WM_QUIT.
-BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL WINAPI WaitMessage();
 BOOL WINAPI TranslateMessage(const MSG* lpMsg);
-LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
+LRESULT WINAPI DispatchMessageW(const MSG* lpMsg);
 // Window timers only: a timer procedure is not supported, WM_TIMER goes to
 // the window's queue.
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);

@@ -21,15 +21,19 @@ struct ReceivedMessage {
   std::chrono::steady_clock::time_point time;
 };
 
-// A new top-level window, last in the enumeration order.
+// A new top-level window, last in the enumeration order; nullptr for a class
+// that the system refuses.
 HWND CreateTopLevelWindow(const std::string& className, const std::string& title,
                           WindowHandler handler = {});
+// From now on windows of the class cannot be made, as on a system out of
+// window resources; until the next reset.
+void RefuseWindowClass(const std::string& className);
 void SetWindowTitle(HWND window, const std::string& title);
 // After this the handle names no window: reads give nothing, sends do nothing.
 void DestroyTopLevelWindow(HWND window);
 // Every message that SendMessageA delivered to the window, in order.
 std::vector<ReceivedMessage> ReceivedMessages(HWND window);
-// Forgets every window.
+// Forgets every window and every refused class.
 void ResetWindows();
 
 }  // namespace standin

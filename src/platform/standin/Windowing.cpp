@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ class WindowTable {
   HWND Create(const std::string& className, const std::string& title,
               standin::WindowHandler handler) {
     std::lock_guard lock(mutex_);
+    if (refused_.count(className) != 0) {
+      return nullptr;
+    }
     const std::uintptr_t id = nextId_;
     nextId_ += kHandleStep;
     auto& window = windows_[id];
@@ -77,11 +81,17 @@ class WindowTable {
     return found->second.received;
   }
 
+  void Refuse(const std::string& className) {
+    std::lock_guard lock(mutex_);
+    refused_.insert(className);
+  }
+
   void Reset() {
     std::map<std::uintptr_t, Window> forgotten;
     {
       std::lock_guard lock(mutex_);
       forgotten.swap(windows_);
+      refused_.clear();
     }
   }
 
@@ -149,6 +159,7 @@ class WindowTable {
 
   std::mutex mutex_;
   std::map<std::uintptr_t, Window> windows_;
+  std::set<std::string> refused_;
   std::uintptr_t nextId_ = kFirstHandle;
 };
 
@@ -191,6 +202,10 @@ namespace standin {
 HWND CreateTopLevelWindow(const std::string& className, const std::string& title,
                           WindowHandler handler) {
   return WindowTable::Instance().Create(className, title, std::move(handler));
+}
+
+void RefuseWindowClass(const std::string& className) {
+  WindowTable::Instance().Refuse(className);
 }
 
 void SetWindowTitle(HWND window, const std::string& title) {
