@@ -5,17 +5,8 @@
 #include <mutex>
 
 #include "engine/MidiClass.h"
+#include "engine/TimeCode.h"
 #include "platform/Api.h"
-
-// A time read in one piece, so that a display never shows half a carry.
-struct TMTCTime {
-  std::uint8_t Hours = 0;
-  std::uint8_t Minutes = 0;
-  std::uint8_t Seconds = 0;
-  std::uint8_t Frames = 0;
-
-  friend constexpr bool operator==(const TMTCTime&, const TMTCTime&) = default;
-};
 
 constexpr std::uint8_t LowNibble(std::uint8_t value) {
   return value & 0x0F;

@@ -18,14 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/TimeCodePrinter.h"
 #include "platform/Exception.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
-
-void PrintTo(const TMTCTime& time, std::ostream* out) {
-  *out << int(time.Hours) << ':' << int(time.Minutes) << ':' << int(time.Seconds) << ':'
-       << int(time.Frames);
-}
 
 namespace {
 

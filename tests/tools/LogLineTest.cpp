@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace monitor {
 namespace {
 
@@ -42,6 +44,41 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"1000 1FFFFFFFF", LineKind::Malformed, 0, 0},
         LineCase{"1000 0x", LineKind::Malformed, 0, 0},
         LineCase{"1000 G1", LineKind::Malformed, 0, 0}));
+
+struct LongCase {
+  const char* text;
+  LineKind kind;
+  std::uint64_t microseconds;
+  std::vector<std::uint8_t> bytes;
+};
+
+class ParseLongMessageLineTest : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(ParseLongMessageLineTest, ReadsEachByteAsTwoHexDigits) {
+  const LongCase& c = GetParam();
+  const ParsedLine parsed = ParseLogLine(c.text);
+  EXPECT_EQ(parsed.kind, c.kind) << c.text;
+  if (c.kind == LineKind::LongMessage) {
+    EXPECT_EQ(parsed.message.microseconds, c.microseconds);
+    EXPECT_EQ(parsed.message.bytes, c.bytes);
+  } else {
+    EXPECT_FALSE(parsed.problem.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseLongMessageLineTest,
+    ::testing::Values(LongCase{"1234567890 F0 7F 7F 01 01 21 00 00 00 F7",
+                               LineKind::LongMessage,
+                               1234567890,
+                               {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x00, 0x00, 0x00, 0xF7}},
+                      LongCase{" 5\tf0  f7\r", LineKind::LongMessage, 5, {0xF0, 0xF7}},
+                      LongCase{"5 F0 7F 1", LineKind::Malformed, 0, {}},
+                      LongCase{"5 F0 7FF", LineKind::Malformed, 0, {}},
+                      LongCase{"5 F0 0x7F", LineKind::Malformed, 0, {}},
+                      LongCase{"5 F0 G7", LineKind::Malformed, 0, {}},
+                      LongCase{"5 F0 -1", LineKind::Malformed, 0, {}},
+                      LongCase{"5x F0 F7", LineKind::Malformed, 0, {}}));
 
 }  // namespace
 }  // namespace monitor

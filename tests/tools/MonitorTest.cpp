@@ -82,6 +82,30 @@ TEST(Monitor, ReadsALogFile) {
   EXPECT_NE(run.out.find("quarter frames 24, cycles 3"), std::string::npos) << run.out;
 }
 
+TEST(Monitor, RateComesFromTheCommandLine) {
+  const std::string log = LogBuilder(TFrameRate::fr2997Drop).Run({0, 0, 59, 26}, 3).Text();
+  const MonitorRun run = Monitor({"--fps", "29.97", "-"}, log);
+  EXPECT_EQ(run.exitCode, kExitClean) << run.out;
+  EXPECT_NE(run.out.find("00:01:00:02  00:01:00:04"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("outside 8.342 ms +- 3.000 ms (29.97 DF fps): 0"), std::string::npos);
+  const MonitorRun at25 = Monitor({"-"}, log);
+  EXPECT_EQ(at25.exitCode, kExitFlagged);
+  EXPECT_NE(at25.out.find("FLAG pieces: rate code 2 means 29.97 DF frames per second, not 25"),
+            std::string::npos)
+      << at25.out;
+}
+
+TEST(Monitor, PrintsAFullFrameWithItsTimeAndCountsIt) {
+  const std::string log =
+      LogBuilder().Run({0, 0, 0, 0}, 2).FullFrame({1, 0, 0, 0}).Run({1, 0, 0, 1}, 2).Text();
+  const MonitorRun run = Monitor({"-"}, log);
+  EXPECT_EQ(run.exitCode, kExitClean) << run.out;
+  EXPECT_NE(run.out.find("1155000       1155000  01:00:00:00  01:00:00:00  full frame"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("stops 0, full frames 1"), std::string::npos);
+}
+
 TEST(Monitor, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> wrong = {
       {},
@@ -90,6 +114,9 @@ TEST(Monitor, WrongUsageExitsWithTwo) {
       {"--tolerance-ms", "-1", "a.log"},
       {"--gap-ms", "1.2345", "a.log"},
       {"--verbose", "a.log"},
+      {"--fps"},
+      {"--fps", "29.97DF", "a.log"},
+      {"--fps", "60", "a.log"},
       {::testing::TempDir() + "no_such_dir/none.log"}};
   for (const std::vector<std::string>& args : wrong) {
     const MonitorRun run = Monitor(args);

@@ -45,19 +45,20 @@ TEST(AssembleTime, ReadsEachPieceIntoItsField) {
       AssembleTime(Nibbles({0x08F1, 0x11F1, 0x2BF1, 0x33F1, 0x41F1, 0x50F1, 0x60F1, 0x72F1}));
   EXPECT_TRUE(assembled.problems.empty());
   EXPECT_EQ(assembled.time, (TimeCode{0, 1, 59, 24}));
-  EXPECT_EQ(assembled.rateCode, kRateCode25);
+  EXPECT_EQ(assembled.rate, TFrameRate::fr25);
 }
 
 TEST(AssembleTime, TakesHoursBitFourFromPieceSeven) {
   const AssembledTime assembled =
       AssembleTime(Nibbles({0x00F1, 0x10F1, 0x20F1, 0x30F1, 0x40F1, 0x50F1, 0x67F1, 0x73F1}));
   EXPECT_TRUE(assembled.problems.empty());
-  EXPECT_EQ(assembled.time.hours, 23);
+  EXPECT_EQ(assembled.time.Hours, 23);
 }
 
 TEST(AssembleTime, RoundTripsEveryFieldValue) {
   for (int value = 0; value < 60; ++value) {
-    const TimeCode time{value % 24, value, value, value % 25};
+    const auto field = [value](int limit) { return static_cast<std::uint8_t>(value % limit); };
+    const TimeCode time{field(24), field(60), field(60), field(25)};
     std::array<int, kPiecesPerCycle> nibbles{};
     for (int piece = 0; piece < kPiecesPerCycle; ++piece) {
       nibbles[static_cast<std::size_t>(piece)] =
@@ -95,6 +96,54 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{{0, 0, 0, 0, 0, 0, 0, 10}, "piece 7 has reserved bits set (10)"},
         ProblemCase{{0, 0, 0, 0, 0, 0, 0, 0}, "rate code 0 means 24 frames per second, not 25"},
         ProblemCase{{0, 0, 0, 0, 0, 0, 0, 6}, "rate code 3 means 30 frames per second, not 25"}));
+
+struct RateCase {
+  TFrameRate expected;
+  TimeCode time;
+  TFrameRate sentAt;
+  std::vector<std::string> problems;
+};
+
+class AssembleTimeAtRateTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(AssembleTimeAtRateTest, ChecksRangeSkippedFramesAndRateCode) {
+  const RateCase& c = GetParam();
+  std::array<int, kPiecesPerCycle> nibbles{};
+  for (int piece = 0; piece < kPiecesPerCycle; ++piece) {
+    nibbles[static_cast<std::size_t>(piece)] =
+        static_cast<int>(testing::PieceValue(c.time, piece, c.sentAt) >> 8 & 0x0F);
+  }
+  const AssembledTime assembled = AssembleTime(nibbles, c.expected);
+  EXPECT_EQ(assembled.time, c.time);
+  EXPECT_EQ(assembled.rate, c.sentAt);
+  EXPECT_EQ(assembled.problems, c.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssembleTimeAtRateTest,
+    ::testing::Values(
+        RateCase{TFrameRate::fr24, {0, 0, 0, 23}, TFrameRate::fr24, {}},
+        RateCase{TFrameRate::fr24, {0, 0, 0, 24}, TFrameRate::fr24, {"frames 24 out of range"}},
+        RateCase{TFrameRate::fr30, {23, 59, 59, 29}, TFrameRate::fr30, {}},
+        RateCase{TFrameRate::fr2997Drop, {0, 1, 0, 2}, TFrameRate::fr2997Drop, {}},
+        RateCase{TFrameRate::fr2997Drop, {0, 10, 0, 0}, TFrameRate::fr2997Drop, {}},
+        RateCase{TFrameRate::fr2997Drop,
+                 {0, 1, 0, 1},
+                 TFrameRate::fr2997Drop,
+                 {"frames 1 skipped at the start of minute 1 at 29.97 DF"}},
+        RateCase{TFrameRate::fr2997Drop,
+                 {0, 1, 0, 0},
+                 TFrameRate::fr30,
+                 {"frames 0 skipped at the start of minute 1 at 29.97 DF",
+                  "rate code 3 means 30 frames per second, not 29.97 DF"}},
+        RateCase{TFrameRate::fr30,
+                 {0, 0, 0, 0},
+                 TFrameRate::fr2997Drop,
+                 {"rate code 2 means 29.97 DF frames per second, not 30"}},
+        RateCase{TFrameRate::fr24,
+                 {0, 0, 0, 0},
+                 TFrameRate::fr25,
+                 {"rate code 1 means 25 frames per second, not 24"}}));
 
 }  // namespace
 }  // namespace monitor

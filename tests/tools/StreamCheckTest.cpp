@@ -240,7 +240,7 @@ TEST(StreamCheck, CycleCutShortWithoutAStopIsFlagged) {
 class StreamCheckResetTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StreamCheckResetTest, ResetToZeroBetweenCyclesIsNoted) {
-  const int frames = GetParam();
+  const auto frames = static_cast<std::uint8_t>(GetParam());
   const Analysis analysis = Check(LogBuilder().Run({0, 3, 0, 0}, 3).Run({0, 0, 0, frames}, 3));
   EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
   EXPECT_EQ(analysis.summary.resets, 1);
@@ -283,6 +283,267 @@ TEST(StreamCheck, LinesThatAreNoQuarterFramesAreFlaggedAndSkipped) {
   EXPECT_EQ(analysis.summary.cycles, 2);
   EXPECT_EQ(analysis.summary.lines, 19);
   EXPECT_EQ(analysis.summary.flagged[static_cast<int>(FlagKind::Message)], 2);
+}
+
+// ---- other frame rates ------------------------------------------------------------------------
+
+struct RateRunCase {
+  TFrameRate rate;
+  TimeCode start;
+  TimeCode last;  // what the fourth cycle spells
+};
+
+class StreamCheckRateTest : public ::testing::TestWithParam<RateRunCase> {};
+
+// The stream of the generator at that rate, on the exact schedule: no cycle
+// is flagged across the carry, and no interval strays by a microsecond.
+TEST_P(StreamCheckRateTest, RunsAcrossTheCarryWithoutAFlag) {
+  const RateRunCase& c = GetParam();
+  CheckOptions options;
+  options.rate = c.rate;
+  options.toleranceMicroseconds = 1;
+  const Analysis analysis = Check(LogBuilder(c.rate).Run(c.start, 4), options);
+  EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+  ASSERT_EQ(analysis.entries.size(), 4u);
+  EXPECT_EQ(analysis.entries[3].sent, c.last);
+  EXPECT_EQ(analysis.summary.intervals.count, 31);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamCheckRateTest,
+    ::testing::Values(RateRunCase{TFrameRate::fr24, {0, 0, 59, 20}, {0, 1, 0, 2}},
+                      RateRunCase{TFrameRate::fr24, {23, 59, 59, 20}, {0, 0, 0, 2}},
+                      RateRunCase{TFrameRate::fr25, {0, 59, 59, 20}, {1, 0, 0, 1}},
+                      RateRunCase{TFrameRate::fr30, {0, 0, 59, 26}, {0, 1, 0, 2}},
+                      RateRunCase{TFrameRate::fr30, {23, 59, 59, 26}, {0, 0, 0, 2}},
+                      // Drop-frame: minute 1 starts at frame 2, minute 10 keeps its frame 0.
+                      RateRunCase{TFrameRate::fr2997Drop, {0, 0, 59, 26}, {0, 1, 0, 4}},
+                      RateRunCase{TFrameRate::fr2997Drop, {0, 9, 59, 26}, {0, 10, 0, 2}},
+                      RateRunCase{TFrameRate::fr2997Drop, {0, 59, 59, 26}, {1, 0, 0, 2}},
+                      RateRunCase{TFrameRate::fr2997Drop, {23, 59, 59, 26}, {0, 0, 0, 2}}));
+
+TEST(StreamCheck, FlagsPiecesThatNameAnotherRate) {
+  CheckOptions options;
+  options.rate = TFrameRate::fr2997Drop;
+  const Analysis analysis = Check(LogBuilder(TFrameRate::fr30).Run({0, 0, 5, 0}, 2), options);
+  EXPECT_EQ(
+      Flags(analysis),
+      std::vector<std::string>(2, "pieces: rate code 3 means 30 frames per second, not 29.97 DF"));
+}
+
+TEST(StreamCheck, FlagsASkippedDropFrameNumber) {
+  CheckOptions options;
+  options.rate = TFrameRate::fr2997Drop;
+  // Counted without dropping: 00:00:59:28 is followed by 00:01:00:00.
+  const Analysis analysis = Check(LogBuilder(TFrameRate::fr2997Drop)
+                                      .Cycle({0, 0, 59, 28})
+                                      .Cycle({0, 1, 0, 0})
+                                      .Cycle({0, 1, 0, 2}),
+                                  options);
+  EXPECT_EQ(Flags(analysis), (std::vector<std::string>{
+                                 "pieces: frames 0 skipped at the start of minute 1 at 29.97 DF",
+                                 "step: does not follow the cycle before by two frames: expected "
+                                 "00:01:00:04, -2 frames off"}));
+}
+
+struct RateSpacingCase {
+  TFrameRate rate;
+  std::int64_t shift;
+  const char* flag;  // nullptr: not flagged
+};
+
+class StreamCheckRateSpacingTest : public ::testing::TestWithParam<RateSpacingCase> {};
+
+// Piece 5 comes a whole number of microseconds after piece 4; the tolerance
+// is measured from the exact period, not from a rounded one.
+TEST_P(StreamCheckRateSpacingTest, MeasuresFromTheExactPeriod) {
+  const RateSpacingCase& c = GetParam();
+  CheckOptions options;
+  options.rate = c.rate;
+  const Analysis analysis = Check(LogBuilder(c.rate)
+                                      .Run(kZero, 1)
+                                      .Pieces({0, 0, 0, 2}, 0, 4)
+                                      .Shift(c.shift)
+                                      .Pieces({0, 0, 0, 2}, 5, 7),
+                                  options);
+  if (c.flag == nullptr) {
+    EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+  } else {
+    EXPECT_EQ(Flags(analysis), std::vector<std::string>{c.flag});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamCheckRateSpacingTest,
+    ::testing::Values(
+        // 10.416 ms from piece 4 to piece 5 on the schedule, 0.667 us short.
+        RateSpacingCase{TFrameRate::fr24, 3000, nullptr},
+        RateSpacingCase{TFrameRate::fr24, 3001,
+                        "spacing: piece 5 came 13.417 ms after the one before"},
+        RateSpacingCase{TFrameRate::fr24, -2999, nullptr},
+        RateSpacingCase{TFrameRate::fr24, -3000,
+                        "spacing: piece 5 came 7.416 ms after the one before"},
+        // 8.333 ms, 0.333 us short.
+        RateSpacingCase{TFrameRate::fr30, 3000, nullptr},
+        RateSpacingCase{TFrameRate::fr30, 3001,
+                        "spacing: piece 5 came 11.334 ms after the one before"},
+        RateSpacingCase{TFrameRate::fr30, -3000,
+                        "spacing: piece 5 came 5.333 ms after the one before"},
+        // 8.341 ms, 0.667 us short.
+        RateSpacingCase{TFrameRate::fr2997Drop, 3000, nullptr},
+        RateSpacingCase{TFrameRate::fr2997Drop, 3001,
+                        "spacing: piece 5 came 11.342 ms after the one before"}));
+
+// ---- full frames ------------------------------------------------------------------------------
+
+TEST(StreamCheck, StopBurstEndsWithAFullFrameOfZero) {
+  const TimeCode running{0, 0, 5, 0};
+  const Analysis analysis = Check(LogBuilder()
+                                      .Run(running, 3)
+                                      .Pieces(AddFrames(running, 6), 0, 4)
+                                      .Shift(-6000)
+                                      .Cycle(kZero)
+                                      .FullFrame(kZero)
+                                      .Shift(3'000'000)
+                                      .Run(kZero, 3));
+  EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+  EXPECT_EQ(analysis.summary.stops, 1);
+  EXPECT_EQ(analysis.summary.fullFrames, 1);
+  EXPECT_EQ(analysis.summary.resets, 0);
+  EXPECT_EQ(Notes(analysis),
+            (std::vector<std::string>{
+                "cut short by the stop or reset that follows: pieces 0 1 2 3 4",
+                "stop: eight zero pieces, then silence", "full frame, part of the stop",
+                "pause of 3010.000 ms before piece 0"}));
+}
+
+class StreamCheckAnnouncedResetTest : public ::testing::TestWithParam<int> {};
+
+// "Reset" while running after `piecesSent` pieces of a cycle: the cycle
+// finishes with the time it latched, and the next one spells the new time
+// plus the frame advances still to come in the cycle (at pieces 3 and 7).
+TEST_P(StreamCheckAnnouncedResetTest, NextCycleFollowsTheFullFrame) {
+  const int piecesSent = GetParam();
+  const TimeCode latched{0, 3, 0, 6};
+  const std::uint8_t advances = piecesSent == 0 ? 0 : piecesSent <= 3 ? 2 : 1;
+  LogBuilder log;
+  log.Run({0, 3, 0, 0}, 3);
+  if (piecesSent > 0) {
+    log.Pieces(latched, 0, piecesSent - 1).FullFrame(kZero).Pieces(latched, piecesSent, 7);
+  } else {
+    log.FullFrame(kZero);
+  }
+  log.Run({0, 0, 0, advances}, 3);
+  const Analysis analysis = Check(log);
+  EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+  EXPECT_EQ(analysis.summary.resets, 1);
+  EXPECT_EQ(analysis.summary.fullFrames, 1);
+  EXPECT_EQ(Notes(analysis),
+            (std::vector<std::string>{"full frame", "reset to zero, announced by a full frame"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PiecesSent, StreamCheckAnnouncedResetTest, ::testing::Range(0, 8));
+
+struct JumpCase {
+  TFrameRate rate;
+  TimeCode before;  // the running stream's start
+  TimeCode announced;
+  TimeCode next;  // what the first cycle after the full frame spells
+  bool withFullFrame;
+  const char* flag;  // nullptr: not flagged
+};
+
+class StreamCheckJumpTest : public ::testing::TestWithParam<JumpCase> {};
+
+// A jump after a pause, as when the time is set while stopped and the time
+// code starts again.
+TEST_P(StreamCheckJumpTest, FullFrameAnnouncesIt) {
+  const JumpCase& c = GetParam();
+  LogBuilder log(c.rate);
+  log.Run(c.before, 3).Shift(500'000);
+  if (c.withFullFrame) {
+    log.FullFrame(c.announced).Shift(500'000);
+  }
+  log.Run(c.next, 3);
+  CheckOptions options;
+  options.rate = c.rate;
+  const Analysis analysis = Check(log, options);
+  if (c.flag == nullptr) {
+    EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+    EXPECT_EQ(Notes(analysis).back(), "jump announced by a full frame");
+  } else {
+    EXPECT_EQ(Flags(analysis), std::vector<std::string>{c.flag});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamCheckJumpTest,
+    ::testing::Values(
+        JumpCase{TFrameRate::fr25, {0, 0, 5, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, true, nullptr},
+        JumpCase{TFrameRate::fr25, {0, 0, 5, 0}, {1, 0, 0, 0}, {1, 0, 0, 2}, true, nullptr},
+        JumpCase{TFrameRate::fr25,
+                 {0, 0, 5, 0},
+                 {1, 0, 0, 0},
+                 {1, 0, 0, 0},
+                 false,
+                 "step: does not follow the cycle before by two frames: expected 00:00:05:06, "
+                 "89869 frames off"},
+        JumpCase{TFrameRate::fr25,
+                 {0, 0, 5, 0},
+                 {1, 0, 0, 0},
+                 {1, 0, 0, 3},
+                 true,
+                 "step: does not follow the full frame before it: expected 01:00:00:00 or up to "
+                 "two frames later, 3 frames off"},
+        JumpCase{TFrameRate::fr25,
+                 {0, 0, 5, 0},
+                 {1, 0, 0, 0},
+                 {0, 59, 59, 24},
+                 true,
+                 "step: does not follow the full frame before it: expected 01:00:00:00 or up to "
+                 "two frames later, -1 frames off"},
+        JumpCase{TFrameRate::fr2997Drop, {0, 0, 5, 0}, {0, 0, 59, 29}, {0, 1, 0, 2}, true, nullptr},
+        JumpCase{TFrameRate::fr2997Drop, {0, 0, 5, 0}, {0, 1, 0, 2}, {0, 1, 0, 4}, true, nullptr},
+        JumpCase{TFrameRate::fr24, {20, 0, 0, 0}, {16, 0, 0, 0}, {16, 0, 0, 1}, true, nullptr},
+        JumpCase{TFrameRate::fr30,
+                 {20, 0, 0, 0},
+                 {16, 0, 0, 0},
+                 {16, 0, 0, 1},
+                 false,
+                 "step: does not follow the cycle before by two frames: expected 20:00:00:06, "
+                 "-432005 frames off"}));
+
+TEST(StreamCheck, FullFrameAtTheStreamsOwnTimeChangesNothing) {
+  const Analysis analysis =
+      Check(LogBuilder().Run({0, 0, 5, 0}, 2).FullFrame({0, 0, 5, 4}).Run({0, 0, 5, 4}, 2));
+  EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
+  EXPECT_EQ(Notes(analysis), std::vector<std::string>{"full frame"});
+  ASSERT_EQ(analysis.entries.size(), 5u);
+  const Entry& fullFrame = analysis.entries[2];
+  EXPECT_EQ(fullFrame.kind, EntryKind::FullFrame);
+  EXPECT_EQ(fullFrame.sent, (TimeCode{0, 0, 5, 4}));
+  EXPECT_EQ(fullFrame.received, (TimeCode{0, 0, 5, 4}));
+  EXPECT_EQ(fullFrame.firstMicroseconds, LogBuilder::kStart + 16 * LogBuilder::kPeriod - 5'000);
+}
+
+TEST(StreamCheck, FlagsLongMessagesThatAreNoFullFramesOfTheRate) {
+  LogBuilder log;
+  log.Run(kZero, 1)
+      .FullFrame({0, 0, 0, 2}, TFrameRate::fr30)
+      .Long(std::vector<std::uint8_t>{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0x00, 0x00, 0x19, 0xF7})
+      .Long(std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})
+      .Long(std::vector<std::uint8_t>{0xF0, 0x7F, 0x7F, 0x01})
+      .Long(std::vector<std::uint8_t>{0xF0, 0x7F, 0x90, 0xF7})
+      .Run({0, 0, 0, 2}, 1);
+  const Analysis analysis = Check(log);
+  EXPECT_EQ(Flags(analysis),
+            (std::vector<std::string>{"message: full frame at 30 frames per second, not 25",
+                                      "message: not a full frame: F0 7F 7F 01 01 20 00 00 19 F7",
+                                      "message: not a full frame: F0 7E 7F 06 01 F7",
+                                      "message: malformed system exclusive message: F0 7F 7F 01",
+                                      "message: malformed system exclusive message: F0 7F 90 F7"}));
+  EXPECT_EQ(analysis.summary.fullFrames, 1);
+  EXPECT_EQ(analysis.summary.flagged[static_cast<int>(FlagKind::Message)], 5);
 }
 
 }  // namespace

@@ -51,14 +51,23 @@ ParsedLine ParseLogLine(std::string_view line) {
     return {};
   }
   std::string_view value = NextField(rest);
-  if (!NextField(rest).empty()) {
-    return Malformed("more than two fields");
-  }
+  std::string_view next = NextField(rest);
   ParsedLine parsed;
-  parsed.kind = LineKind::Message;
   if (!ParseWhole(time, 10, parsed.message.microseconds)) {
     return Malformed("time stamp is not a whole number of microseconds");
   }
+  if (!next.empty()) {
+    parsed.kind = LineKind::LongMessage;
+    for (std::string_view byte = value; !byte.empty(); byte = next, next = NextField(rest)) {
+      std::uint8_t number = 0;
+      if (byte.size() != 2 || !ParseWhole(byte, 16, number)) {
+        return Malformed("long message byte is not two hexadecimal digits: " + std::string(byte));
+      }
+      parsed.message.bytes.push_back(number);
+    }
+    return parsed;
+  }
+  parsed.kind = LineKind::Message;
   if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
     value.remove_prefix(2);
   }

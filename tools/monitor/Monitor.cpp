@@ -12,9 +12,12 @@ namespace monitor {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] [--spacing-not-fatal] LOG\n"
-    "  LOG: lines \"<microseconds> <packed short message, hex>\", - for standard input\n"
-    "  --tolerance-ms MS  allowed deviation from 10 ms between quarter frames (default 3)\n"
+    "usage: mtc_monitor [--fps RATE] [--tolerance-ms MS] [--gap-ms MS] [--summary]\n"
+    "                   [--spacing-not-fatal] LOG\n"
+    "  LOG: lines \"<microseconds> <packed short message, hex>\" and\n"
+    "       \"<microseconds> <byte> <byte> ...\" (long messages), - for standard input\n"
+    "  --fps RATE         expected frame rate: 24, 25, 29.97 (drop-frame) or 30 (default 25)\n"
+    "  --tolerance-ms MS  allowed deviation from the quarter-frame period (default 3)\n"
     "  --gap-ms MS        a longer silence is a pause, not a fault (default 100)\n"
     "  --summary          print the summary only\n"
     "  --spacing-not-fatal  spacing flags do not make the exit code 1\n"
@@ -34,6 +37,17 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
       options.summaryOnly = true;
     } else if (arg == "--spacing-not-fatal") {
       options.spacingFatal = false;
+    } else if (arg == "--fps") {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      const std::optional<TFrameRate> rate = ParseFrameRate(args[++i]);
+      if (!rate) {
+        error = arg + ": not 24, 25, 29.97 or 30: " + args[i];
+        return std::nullopt;
+      }
+      options.check.rate = *rate;
     } else if (arg == "--tolerance-ms" || arg == "--gap-ms") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";

@@ -1,11 +1,15 @@
 #pragma once
 // The command line of mtc_monitor:
 //
-//   mtc_monitor [--tolerance-ms MS] [--gap-ms MS] [--summary] [--spacing-not-fatal] LOG
+//   mtc_monitor [--fps RATE] [--tolerance-ms MS] [--gap-ms MS] [--summary]
+//               [--spacing-not-fatal] LOG
 //
-// LOG is a short-message log (see LogLine.h), "-" for standard input.
-// --tolerance-ms  how far a quarter frame may stray from 10 ms after the one
-//                 before (default 3; decimals allowed, e.g. 2.5)
+// LOG is a MIDI message log (see LogLine.h), "-" for standard input.
+// --fps           the frame rate the receiver expects: 24, 25, 29.97 (drop-
+//                 frame) or 30 (default 25); quarter frames are due four a
+//                 frame, and pieces and full frames must name this rate
+// --tolerance-ms  how far a quarter frame may stray from one period after the
+//                 one before (default 3; decimals allowed, e.g. 2.5)
 // --gap-ms        a silence longer than this is a pause, not a timing fault
 //                 (default 100)
 // --summary       print the summary only, not the line per cycle

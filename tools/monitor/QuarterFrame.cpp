@@ -26,23 +26,18 @@ constexpr std::array<PieceLayout, kPiecesPerCycle> kLayout{{
     {Field::Hours, 4, 0x1, 0x6},
 }};
 
-int& FieldOf(TimeCode& time, Field field) {
+std::uint8_t& FieldOf(TimeCode& time, Field field) {
   switch (field) {
     case Field::Frames:
-      return time.frames;
+      return time.Frames;
     case Field::Seconds:
-      return time.seconds;
+      return time.Seconds;
     case Field::Minutes:
-      return time.minutes;
+      return time.Minutes;
     case Field::Hours:
       break;
   }
-  return time.hours;
-}
-
-const char* RateName(int rateCode) {
-  static constexpr std::array<const char*, 4> kNames{"24", "25", "29.97 drop-frame", "30"};
-  return kNames[static_cast<std::size_t>(rateCode & 3)];
+  return time.Hours;
 }
 
 void CheckRange(std::vector<std::string>& problems, const char* name, int value, int limit) {
@@ -62,14 +57,15 @@ std::optional<QuarterFrame> DecodeQuarterFrame(std::uint32_t packed) {
   return QuarterFrame{static_cast<int>(data >> 4), static_cast<int>(data & 0x0F)};
 }
 
-AssembledTime AssembleTime(const std::array<int, kPiecesPerCycle>& nibbles) {
+AssembledTime AssembleTime(const std::array<int, kPiecesPerCycle>& nibbles, TFrameRate expected) {
   AssembledTime result;
   for (int piece = 0; piece < kPiecesPerCycle; ++piece) {
     const PieceLayout& layout = kLayout[static_cast<std::size_t>(piece)];
     const int nibble = nibbles[static_cast<std::size_t>(piece)] & 0x0F;
-    FieldOf(result.time, layout.field) |= (nibble & layout.valueMask) << layout.shift;
+    std::uint8_t& field = FieldOf(result.time, layout.field);
+    field = static_cast<std::uint8_t>(field | (nibble & layout.valueMask) << layout.shift);
     if (layout.rateMask != 0) {
-      result.rateCode = (nibble & layout.rateMask) >> 1;
+      result.rate = FrameRateOfCode(static_cast<std::uint8_t>((nibble & layout.rateMask) >> 1));
     }
     const int reserved = nibble & ~(layout.valueMask | layout.rateMask);
     if (reserved != 0) {
@@ -77,13 +73,21 @@ AssembledTime AssembleTime(const std::array<int, kPiecesPerCycle>& nibbles) {
                                 std::to_string(nibble) + ")");
     }
   }
-  CheckRange(result.problems, "frames", result.time.frames, kFramesPerSecond);
-  CheckRange(result.problems, "seconds", result.time.seconds, 60);
-  CheckRange(result.problems, "minutes", result.time.minutes, 60);
-  CheckRange(result.problems, "hours", result.time.hours, 24);
-  if (result.rateCode != kRateCode25) {
-    result.problems.push_back(std::string("rate code ") + std::to_string(result.rateCode) +
-                              " means " + RateName(result.rateCode) + " frames per second, not 25");
+  const TimeCode& time = result.time;
+  CheckRange(result.problems, "frames", time.Frames, NominalFramesPerSecond(expected));
+  CheckRange(result.problems, "seconds", time.Seconds, 60);
+  CheckRange(result.problems, "minutes", time.Minutes, 60);
+  CheckRange(result.problems, "hours", time.Hours, 24);
+  if (result.problems.empty() && !IsValidTime(time, expected)) {
+    // In range, so a frame number that drop-frame counting skips.
+    result.problems.push_back("frames " + std::to_string(time.Frames) +
+                              " skipped at the start of minute " + std::to_string(time.Minutes) +
+                              " at " + FrameRateName(expected));
+  }
+  if (result.rate != expected) {
+    result.problems.push_back("rate code " + std::to_string(RateCode(result.rate)) + " means " +
+                              FrameRateName(result.rate) + " frames per second, not " +
+                              FrameRateName(expected));
   }
   return result;
 }

@@ -13,8 +13,6 @@ namespace monitor {
 
 inline constexpr std::uint8_t kQuarterFrameStatus = 0xF1;
 inline constexpr int kPiecesPerCycle = 8;
-// The rate code of 25 frames per second, carried in bits 1 and 2 of piece 7.
-inline constexpr int kRateCode25 = 1;
 
 struct QuarterFrame {
   int piece = 0;
@@ -31,12 +29,14 @@ std::optional<QuarterFrame> DecodeQuarterFrame(std::uint32_t packed);
 
 struct AssembledTime {
   TimeCode time;
-  int rateCode = 0;
-  // Empty when the eight nibbles spell one valid time at 25 frames per second.
+  // The rate that piece 7 names.
+  TFrameRate rate = TFrameRate::fr25;
+  // Empty when the eight nibbles spell one valid time at the expected rate.
   std::vector<std::string> problems;
 };
 
 // nibbles[i] is the nibble of piece i.
-AssembledTime AssembleTime(const std::array<int, kPiecesPerCycle>& nibbles);
+AssembledTime AssembleTime(const std::array<int, kPiecesPerCycle>& nibbles,
+                           TFrameRate expected = TFrameRate::fr25);
 
 }  // namespace monitor

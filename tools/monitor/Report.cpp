@@ -45,7 +45,7 @@ void PrintSummary(const Analysis& analysis, const CheckOptions& options, bool sp
   const Summary& summary = analysis.summary;
   out << "lines " << summary.lines << ", quarter frames " << summary.quarterFrames << ", cycles "
       << summary.cycles << ", pauses " << summary.pauses << ", resets " << summary.resets
-      << ", stops " << summary.stops << '\n';
+      << ", stops " << summary.stops << ", full frames " << summary.fullFrames << '\n';
   const IntervalStatistics& intervals = summary.intervals;
   out << "intervals " << intervals.count;
   if (intervals.count > 0) {
@@ -53,9 +53,9 @@ void PrintSummary(const Analysis& analysis, const CheckOptions& options, bool sp
         << ", min " << FormatMilliseconds(intervals.minMicroseconds) << ", max "
         << FormatMilliseconds(intervals.maxMicroseconds);
   }
-  out << ", outside " << FormatMilliseconds(options.periodMicroseconds) << " +- "
-      << FormatMilliseconds(options.toleranceMicroseconds) << ": " << intervals.outsideTolerance
-      << '\n';
+  out << ", outside " << FormatMilliseconds(RoundedPeriodMicroseconds(options.rate)) << " +- "
+      << FormatMilliseconds(options.toleranceMicroseconds) << " (" << FrameRateName(options.rate)
+      << " fps): " << intervals.outsideTolerance << '\n';
   out << "flagged";
   for (std::size_t kind = 0; kind < kFlagKinds; ++kind) {
     out << (kind == 0 ? " " : ", ") << FlagName(static_cast<FlagKind>(kind)) << ' '

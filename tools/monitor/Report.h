@@ -1,7 +1,8 @@
 #pragma once
 // The monitor's printed report: one line per cycle with its time stamps, the
 // time its pieces spell and the time a receiver shows, then its notes and
-// flags; and a summary with the interval figures and the flags per kind.
+// flags (a full frame's line shows its time in both columns); and a summary
+// with the interval figures and the flags per kind.
 #include <ostream>
 
 #include "monitor/StreamCheck.h"

@@ -1,26 +1,35 @@
 #pragma once
-// Checks a logged quarter-frame stream as a receiver experiences it. Every
-// cycle gets the time that its pieces spell ("sent", latched when piece 0 went
-// out) and the time a receiver shows when piece 7 arrives ("received", two
-// frames on). A cycle is flagged when
+// Checks a logged quarter-frame stream as a receiver experiences it, at the
+// frame rate the receiver expects. Every cycle gets the time that its pieces
+// spell ("sent", latched when piece 0 went out) and the time a receiver shows
+// when piece 7 arrives ("received", two frames on). A cycle is flagged when
 //   - pieces:  its pieces do not describe one time (a piece missing, repeated
-//              or out of order, a value out of range, a reserved bit, a rate
-//              other than 25 frames per second, or a time that disagrees with
-//              both neighbours while they agree with each other: a cycle
-//              whose pieces were taken from two different times);
-//   - step:    its time does not follow the one before by two frames;
-//   - spacing: a piece does not come 10 ms after the one before, within the
-//              tolerance.
-// Lines that are not quarter frames are flagged as message.
+//              or out of order, a value out of range, a frame number that
+//              drop-frame counting skips, a reserved bit, a rate other than
+//              the expected one, or a time that disagrees with both
+//              neighbours while they agree with each other: a cycle whose
+//              pieces were taken from two different times);
+//   - step:    its time does not follow the one before by two frames, nor
+//              the full frame before it;
+//   - spacing: a piece does not come one quarter-frame period (10 ms at 25
+//              frames per second) after the one before, within the tolerance.
+// Lines that are neither quarter frames nor full frames of the expected rate
+// are flagged as message.
 //
 // What the program does on purpose is noted, not flagged:
 //   - a silence longer than the gap limit is a pause; the time goes on where
 //     it stopped, also in the middle of a cycle;
-//   - "Stop" sends the eight pieces of 00:00:00:00 and falls silent: the cycle
-//     that it cuts short, the unevenly timed first piece of the burst and the
-//     repeat of 00:00:00:00 when the time code starts again are all expected;
+//   - "Stop" sends the eight pieces of 00:00:00:00, then a full frame of
+//     00:00:00:00, and falls silent: the cycle that it cuts short, the
+//     unevenly timed first piece of the burst and the repeat of 00:00:00:00
+//     when the time code starts again are all expected;
+//   - a full frame announces a jump: receivers locate to it at once, and the
+//     next complete cycle spells its time or at most two frames after it,
+//     depending on where in the cycle it came; a cycle that was under way
+//     when it came still finishes with the time it latched before;
 //   - "Reset" zeroes the running time: the next cycle spells a time of at
-//     most two frames, depending on where in the cycle the reset came.
+//     most two frames, depending on where in the cycle the reset came, with
+//     or without a full frame before it.
 #include <array>
 #include <cstdint>
 #include <istream>
@@ -33,8 +42,8 @@
 namespace monitor {
 
 struct CheckOptions {
-  // One quarter frame every 10 ms at 25 frames per second.
-  std::int64_t periodMicroseconds = 10'000;
+  // The expected rate: four quarter frames a frame, evenly spaced.
+  TFrameRate rate = TFrameRate::fr25;
   // Half a period would put a piece nearer its neighbour's slot than its own;
   // 3 ms keeps each piece clearly in its slot and still passes the 1 ms or so
   // of jitter of a healthy multimedia timer.
@@ -43,6 +52,10 @@ struct CheckOptions {
   // shorter than a human's click on "Pause" and "Play".
   std::int64_t gapMicroseconds = 100'000;
 };
+
+// The quarter-frame period of a rate to the nearest microsecond, for reports;
+// the checks use the exact period.
+std::int64_t RoundedPeriodMicroseconds(TFrameRate rate);
 
 enum class FlagKind { Pieces, Step, Spacing, Message };
 inline constexpr std::size_t kFlagKinds = 4;
@@ -53,7 +66,8 @@ struct Flag {
   std::string text;
 };
 
-enum class EntryKind { Cycle, LeadIn, Cut, Tail, Line };
+// A full frame is an entry of its own: a receiver shows its time at once.
+enum class EntryKind { Cycle, LeadIn, Cut, Tail, FullFrame, Line };
 
 struct Entry {
   EntryKind kind = EntryKind::Cycle;
@@ -84,6 +98,7 @@ struct Summary {
   long long pauses = 0;
   long long resets = 0;
   long long stops = 0;
+  long long fullFrames = 0;
   // Entries with at least one flag of each kind, indexed by FlagKind.
   std::array<long long, kFlagKinds> flagged{};
   IntervalStatistics intervals;

@@ -1,30 +1,25 @@
 #pragma once
-// A received time code at 25 frames per second, and the frame arithmetic a
-// receiver does with it: the eight pieces of one cycle cover two frames, and
-// the day wraps after 23:59:59:24.
+// A received time code, and the frame arithmetic a receiver does with it at
+// the rate it expects: the eight pieces of one cycle cover two frames, the
+// day wraps after its last frame, and at 29.97 drop-frame the skipped frame
+// numbers are not counted. The arithmetic is the generator's own.
 #include <cstdint>
 #include <string>
 
+#include "engine/TimeCode.h"
+
 namespace monitor {
 
-inline constexpr int kFramesPerSecond = 25;
+using TimeCode = TMTCTime;
+
 inline constexpr int kFramesPerCycle = 2;
-inline constexpr std::int64_t kFramesPerDay = 24LL * 60 * 60 * kFramesPerSecond;
 
-struct TimeCode {
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-  int frames = 0;
-
-  friend bool operator==(const TimeCode&, const TimeCode&) = default;
-};
-
-// For a time within range; the pieces decoder rejects any other.
-std::int64_t FrameOfDay(const TimeCode& time);
-TimeCode TimeCodeAtFrame(std::int64_t frameOfDay);
-// Negative counts go back; both directions wrap around midnight.
-TimeCode AddFrames(const TimeCode& time, std::int64_t frames);
+// For valid times. Negative counts go back; both directions wrap around
+// midnight.
+TimeCode AddFrames(const TimeCode& time, std::int64_t frames, TFrameRate rate = TFrameRate::fr25);
+// The shortest way round the clock from one valid time to the other, in
+// frames; half a day or less either way.
+std::int64_t FramesBetween(const TimeCode& from, const TimeCode& to, TFrameRate rate);
 // "hh:mm:ss:ff", as the program's own display writes it.
 std::string FormatTimeCode(const TimeCode& time);
 
