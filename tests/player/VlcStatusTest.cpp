@@ -55,7 +55,7 @@ TEST_P(RealReplyTest, ReadsWhatThePlayerSaid) {
 // current, a WAV file at rate 1.001 named by its file name, the same paused,
 // and a FLAC file whose metadata title (raw UTF-8) wins over its file name.
 INSTANTIATE_TEST_SUITE_P(
-    Captured, RealReplyTest,
+    VlcStatusCaptured, RealReplyTest,
     ::testing::Values(RealReply{"stopped.json", TVlcState::Stopped, 0, 0, 0.0, 1.0, "", -1},
                       RealReply{"playing.json", TVlcState::Playing, 12, 600, 0.020733591169119,
                                 1.0010010004044, "tone.wav", 4},
@@ -139,7 +139,7 @@ TEST_P(BrokenReplyTest, FailsWithAReason) {
   EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Spoilt, BrokenReplyTest, ::testing::ValuesIn(kBrokenReplies),
+INSTANTIATE_TEST_SUITE_P(VlcStatusSpoilt, BrokenReplyTest, ::testing::ValuesIn(kBrokenReplies),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VlcStatusTest, GoodReplyOfTheBrokenCasesIsGood) {
@@ -179,7 +179,7 @@ TEST_P(TitleTest, TitleComesFromTheMetadata) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TitleTest,
+    VlcStatusTitles, TitleTest,
     ::testing::Values(
         TitleCase{"TitleBeforeFileName",
                   R"({"category":{"meta":{"filename":"a.mp4","title":"Konzert"}}})", "Konzert"},

@@ -67,7 +67,7 @@ TEST_P(ProbeOptionsTest, AcceptsGoodAndNamesTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProbeOptionsTest,
+    VlcProbeOptions, ProbeOptionsTest,
     ::testing::Values(
         OptionsCase{"FromTheEnvironment", {}, "8080", "pw", ""},
         OptionsCase{
