@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,25 +32,30 @@ void SleepUntil(std::int64_t rawMicroseconds) {
   }
 }
 
+struct Exchanged {
+  std::string line;
+  bool answered = false;
+};
+
 // The line of one request, parsed as a status.
-std::string Exchange(StatusClient& client, const std::string& command) {
+Exchanged Exchange(StatusClient& client, const std::string& command) {
   const std::int64_t sent = RawMicroseconds();
   const StatusReply reply = client.Request(command);
   const std::int64_t received = RawMicroseconds();
   if (!reply.ok) {
-    return PollErrorLine(sent, received, reply.error);
+    return {PollErrorLine(sent, received, reply.error), false};
   }
   const TVlcStatusParse parsed = ParseVlcStatus(reply.body);
   if (!parsed.Status) {
-    return PollErrorLine(sent, received, parsed.Error);
+    return {PollErrorLine(sent, received, parsed.Error), false};
   }
-  return PollLine(sent, received, *parsed.Status);
+  return {PollLine(sent, received, *parsed.Status), true};
 }
 
 int SendOne(StatusClient& client, const std::string& command) {
-  const std::string line = Exchange(client, command);
-  std::printf("%s\n", line.c_str());
-  return line.find(" error ") == std::string::npos ? 0 : 1;
+  const Exchanged exchanged = Exchange(client, command);
+  std::printf("%s\n", exchanged.line.c_str());
+  return exchanged.answered ? 0 : 1;
 }
 
 int Poll(StatusClient& client, const ProbeOptions& options) {
@@ -68,11 +74,11 @@ int Poll(StatusClient& client, const ProbeOptions& options) {
            RawMicroseconds() >= start + pending[nextCommand].afterMilliseconds * 1000LL) {
       const std::string& command = pending[nextCommand++].command;
       // A comment, so that a reader of the log takes only the polls as data.
-      std::printf("# command %s -> %s\n", command.c_str(), Exchange(client, command).c_str());
+      std::printf("# command %s -> %s\n", command.c_str(), Exchange(client, command).line.c_str());
     }
-    const std::string line = Exchange(client, "");
-    anyAnswer = anyAnswer || line.find(" error ") == std::string::npos;
-    std::printf("%s\n", line.c_str());
+    const Exchanged poll = Exchange(client, "");
+    anyAnswer = anyAnswer || poll.answered;
+    std::printf("%s\n", poll.line.c_str());
     std::fflush(stdout);
     // A late poll moves the schedule on instead of firing a burst to catch up.
     deadline = std::max(deadline + period, RawMicroseconds());
@@ -93,8 +99,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  int status;
-  {
+  int status = 1;
+  try {
     StatusClient client(options->host, options->port, options->password,
                         options->timeoutMilliseconds);
     if (options->command) {
@@ -105,6 +111,8 @@ int main(int argc, char** argv) {
                   options->seconds);
       status = Poll(client, *options);
     }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vlcprobe: %s\n", e.what());
   }
   curl_global_cleanup();
   return status;
