@@ -61,10 +61,12 @@ vlc__child_of() {
   echo "${children%% *}"
 }
 
-# True once status.json answers with the password (HTTP 200).
+# True once status.json answers with the password (HTTP 200). A short limit:
+# a port that another program took after all may accept and never answer,
+# and the start's own time limit must hold.
 vlc__answers() {
-  [[ $(vlc__curl -o /dev/null -w '%{http_code}' "http://127.0.0.1:$VLC_PORT/requests/status.json" \
-    2>/dev/null) == 200 ]]
+  [[ $(vlc__curl --max-time 1 -o /dev/null -w '%{http_code}' \
+    "http://127.0.0.1:$VLC_PORT/requests/status.json" 2>/dev/null) == 200 ]]
 }
 
 # curl with the password from its standard input, so that it does not show in
