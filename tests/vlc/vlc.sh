@@ -88,15 +88,18 @@ vlc__launch() {
   fi
   chmod 600 "$VLC_DIR/vlcrc"
   : >"$log"
+  VLC_PID=
   "${runner[@]}" vlc --config "$VLC_DIR/vlcrc" -I dummy --aout adummy --vout vdummy \
     --extraintf http --http-host 127.0.0.1 --http-port "$VLC_PORT" \
     --no-playlist-autostart --no-metadata-network-access "$@" \
     "$VLC_MEDIA" "$VLC_MEDIA2" >>"$log" 2>&1 </dev/null &
   VLC__RUNNER_PID=$!
+  VLC__VIA_RUNUSER=${#runner[@]}
   deadline=$((SECONDS + VLC_START_SECONDS))
   while ((SECONDS < deadline)); do
     if ! kill -0 "$VLC__RUNNER_PID" 2>/dev/null; then
       wait "$VLC__RUNNER_PID" 2>/dev/null || true
+      VLC__RUNNER_PID=
       echo "vlc_start: VLC ended at start; its log:" >&2
       tail -n 20 "$log" >&2
       return 2
@@ -106,9 +109,8 @@ vlc__launch() {
       return 1
     fi
     if vlc__answers; then
-      if ((${#runner[@]} == 0)); then
-        VLC_PID=$VLC__RUNNER_PID
-      else
+      VLC_PID=$VLC__RUNNER_PID
+      if ((VLC__VIA_RUNUSER)); then
         VLC_PID=$(vlc__child_of "$VLC__RUNNER_PID")
       fi
       return 0
@@ -122,12 +124,17 @@ vlc__launch() {
 }
 
 # Ends the VLC of this run: TERM, and KILL when it has not gone within 5 s.
-# Every step may find it gone already, also in a caller under set -e.
+# The process is found from the runner this shell started, never from
+# VLC_PID, which may still name another run's VLC. Every step may find it
+# gone already, also in a caller under set -e.
 vlc__end() {
-  local target=${VLC_PID:-}
+  local target
   [[ -n ${VLC__RUNNER_PID:-} ]] || return 0
-  [[ -n $target ]] || target=$(vlc__child_of "$VLC__RUNNER_PID")
-  [[ -n $target ]] || target=$VLC__RUNNER_PID
+  target=$VLC__RUNNER_PID
+  if ((VLC__VIA_RUNUSER)); then
+    target=$(vlc__child_of "$VLC__RUNNER_PID")
+    [[ -n $target ]] || target=$VLC__RUNNER_PID
+  fi
   kill -TERM "$target" 2>/dev/null || true
   local tries
   for tries in $(seq 50); do
@@ -163,8 +170,10 @@ vlc_start() {
   local attempt status
   for attempt in 1 2 3 4 5; do
     VLC_PORT=$(vlc__free_port) || vlc__fail "no free port" || return 1
-    vlc__launch "$@"
-    status=$?
+    # "|| status=$?" keeps a caller's set -e from ending the script on a
+    # taken port, which is worth another try.
+    status=0
+    vlc__launch "$@" || status=$?
     ((status == 1)) || break
   done
   if ((status != 0)); then
