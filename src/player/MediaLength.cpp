@@ -1,0 +1,106 @@
+#include "player/MediaLength.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The fraction arrives with nine decimals; this covers its rounding and the
+// player's own rounding of its time to microseconds.
+constexpr double kFractionRounding = 1e-9;
+
+}  // namespace
+
+void TMediaLength::Reset(std::int32_t floorSeconds) {
+  *this = TMediaLength();
+  FFloor = floorSeconds;
+  FConfirmed = {static_cast<double>(floorSeconds), floorSeconds + 1.0};
+}
+
+void TMediaLength::Report(double fraction, std::int32_t timeSeconds) {
+  FHasProvisional = false;
+  if (!FReportsAgree || !(fraction > 0.0) || fraction > 1.0 || timeSeconds < 0) {
+    return;
+  }
+  const double slack = kFractionRounding / fraction;
+  FProvisional = {timeSeconds / fraction * (1.0 - slack),
+                  (timeSeconds + 1.0) / fraction * (1.0 + slack)};
+  FHasProvisional = true;
+}
+
+void TMediaLength::Confirm() {
+  if (!FHasProvisional) {
+    return;
+  }
+  FHasProvisional = false;
+  const TRange both{std::max(FConfirmed.Lowest, FProvisional.Lowest),
+                    std::min(FConfirmed.Highest, FProvisional.Highest)};
+  if (both.Lowest > both.Highest) {
+    FReportsAgree = false;
+    FConfirmed = {static_cast<double>(FFloor), FFloor + 1.0};
+    return;
+  }
+  FConfirmed = both;
+}
+
+TMediaLength::TRange TMediaLength::Allowed() const {
+  if (!FHasProvisional) {
+    return FConfirmed;
+  }
+  const TRange both{std::max(FConfirmed.Lowest, FProvisional.Lowest),
+                    std::min(FConfirmed.Highest, FProvisional.Highest)};
+  return both.Lowest <= both.Highest ? both : FConfirmed;
+}
+
+double TMediaLength::Lowest() const {
+  return Allowed().Lowest;
+}
+
+double TMediaLength::Highest() const {
+  return Allowed().Highest;
+}
+
+void TMediaLength::AddFromRate(double lowest, double highest, double likeliest) {
+  if (!(lowest <= highest)) {
+    return;
+  }
+  FHasFromRate = true;
+  FLikeliestFromRate = likeliest;
+  const TRange both{std::max(FFromRate.Lowest, lowest), std::min(FFromRate.Highest, highest)};
+  FFromRate = both.Lowest <= both.Highest ? both : TRange{lowest, highest};
+}
+
+TMediaLength::TRange TMediaLength::Likely() const {
+  const TRange allowed = Allowed();
+  const TRange both{std::max(allowed.Lowest, FFromRate.Lowest),
+                    std::min(allowed.Highest, FFromRate.Highest)};
+  if (both.Lowest <= both.Highest) {
+    return both;
+  }
+  // The rate says a length the reports forbid: the player's clock runs off
+  // the rate it was asked for, and the reports are the truth; the nearest
+  // length they allow is the likeliest.
+  const double nearest = FFromRate.Highest < allowed.Lowest ? allowed.Lowest : allowed.Highest;
+  return {nearest, nearest};
+}
+
+double TMediaLength::Seconds() const {
+  const TRange likely = Likely();
+  // The rate's likeliest length is the one whose line fits the updates best:
+  // with it, the position is the rate times the time since the fitted start,
+  // whatever the length.
+  if (FHasFromRate) {
+    return std::clamp(FLikeliestFromRate, likely.Lowest, likely.Highest);
+  }
+  return 0.5 * (likely.Lowest + likely.Highest);
+}
+
+double TMediaLength::Spread() const {
+  const TRange likely = Likely();
+  const double seconds = Seconds();
+  if (likely.Lowest < likely.Highest) {
+    return std::max(likely.Highest - seconds, seconds - likely.Lowest);
+  }
+  const TRange allowed = Allowed();
+  return std::max(allowed.Highest - seconds, seconds - allowed.Lowest);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The length of the media in seconds, which turns the player's fine position
+// (a fraction of the length) into seconds. The player reports the length only
+// in whole seconds, floored, so the fraction times that length is wrong by up
+// to a second. Two things pin it down: each report's whole seconds are the
+// floor of the fraction times the true length, and the fraction's speed
+// against our clock is the playback rate divided by the length.
+#include <cstdint>
+
+class TMediaLength {
+ public:
+  // A new medium of at least `floorSeconds` and less than one second more.
+  void Reset(std::int32_t floorSeconds);
+  // The newest report: `timeSeconds` is the floor of `fraction` times the
+  // length. It counts at once but stays provisional until Confirm: the player
+  // reads its time and its fraction one after the other, and an update in
+  // between pairs them wrongly; the next report replaces a provisional one.
+  void Report(double fraction, std::int32_t timeSeconds);
+  // A second poll showed the same pair.
+  void Confirm();
+  // The lengths the fraction's speed allows for a player that keeps the rate
+  // it was asked for, and the likeliest of them. Each range narrows what the
+  // ones before allowed; one that allows none of that replaces them, as the
+  // newest data.
+  void AddFromRate(double lowest, double highest, double likeliest);
+
+  double Seconds() const;
+  // How far the true length can be from Seconds().
+  double Spread() const;
+  // The lengths the whole-second reports still allow.
+  double Lowest() const;
+  double Highest() const;
+
+ private:
+  struct TRange {
+    double Lowest = 0.0;
+    double Highest = 1.0;
+  };
+  // The confirmed reports' range narrowed by the provisional one, unless the
+  // two disagree.
+  TRange Allowed() const;
+  // What the reports allow narrowed by what the rate says.
+  TRange Likely() const;
+
+  std::int32_t FFloor = 0;
+  TRange FConfirmed;
+  TRange FProvisional;
+  bool FHasProvisional = false;
+  // Reports that contradict each other (a player that takes its time from
+  // elsewhere than its position) switch this evidence off for the medium.
+  bool FReportsAgree = true;
+  TRange FFromRate{0.0, 1e300};
+  double FLikeliestFromRate = 0.0;
+  bool FHasFromRate = false;
+};

@@ -1,0 +1,451 @@
+#include "player/PlayerClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// VLC's web server reads the status as soon as a request has arrived and then
+// waits 20 ms before it answers: the status was read between the request and
+// the answer less that wait (a little less, for the wait's own slack). Where
+// a point is needed, the excess of a poll over the wait is mostly on the way
+// back: recordings of the real player fit one line best with the status read
+// a quarter of the way into it.
+constexpr std::int64_t kAnswerWaitUs = 19500;
+constexpr std::int64_t kShareOfExcessBeforeRead = 4;
+// A player that reports only whole seconds updates them at least this often
+// (in player seconds): a new second shows no later than this after it began.
+constexpr double kUpdateGapSeconds = 0.6;
+// Where the player starts to play from a new place (a start, a seek) it
+// reports that place, but reads ahead at once: its later reports lie on a line
+// up to this much further on. Starting a medium, it may also say it plays
+// while it is still opening the medium: the line may then begin up to this
+// much later.
+constexpr double kTransitionLeadSeconds = 0.06;
+constexpr double kOpeningLagSeconds = 0.02;
+// How far the player's clock may run from ours beyond the rate it was asked
+// for, before the data says otherwise.
+constexpr double kDrift = 1e-4;
+// The slopes searched: ten per cent around what the rate and the length say.
+constexpr double kSlopeSearch = 0.1;
+// A paused player seen for the first time shows a position this stale at most.
+constexpr double kStaleSeconds = 0.3;
+// A lock needs this many brackets in the current run of play: a bound from
+// fewer could be luck.
+constexpr int kMinLockBrackets = 3;
+
+double SaneRate(double rate) {
+  return std::isfinite(rate) && rate > 0.0 ? rate : 1.0;
+}
+
+}  // namespace
+
+double TPlayerClockModel::PositionAt(std::int64_t ourUs) const {
+  switch (State) {
+    case TPlayerState::Playing:
+      return std::max(0.0, AnchorSeconds + Rate * static_cast<double>(ourUs - AnchorUs) * 1e-6);
+    case TPlayerState::Paused:
+      return std::max(0.0, AnchorSeconds);
+    case TPlayerState::Stopped:
+    case TPlayerState::Unknown:
+      break;
+  }
+  return 0.0;
+}
+
+TPlayerClock::TSample TPlayerClock::SampleOf(const TPlayerPoll& poll) {
+  TSample sample;
+  sample.SentUs = poll.SentUs;
+  sample.ReceivedUs = std::max(poll.ReceivedUs, poll.SentUs);
+  const std::int64_t excess =
+      std::max<std::int64_t>(0, sample.ReceivedUs - poll.SentUs - kAnswerWaitUs);
+  sample.LatestReadUs = poll.SentUs + excess;
+  sample.ReadUs = poll.SentUs + excess / kShareOfExcessBeforeRead;
+  sample.State = poll.State;
+  sample.TimeSeconds = poll.TimeSeconds;
+  sample.Position = poll.Position;
+  sample.Rate = SaneRate(poll.Rate);
+  return sample;
+}
+
+void TPlayerClock::Update(const TPlayerPoll& poll) {
+  if (poll.State == TPlayerState::Unknown || IsOpening(poll)) {
+    return;
+  }
+  if (FHavePrevious && poll.SentUs < FPrevious.SentUs) {
+    return;
+  }
+  const TSample now = SampleOf(poll);
+  const TPlayerClockModel before = FModel;
+  const double boundBefore = FBound;
+  FJumped = false;
+  FMediumStarted = false;
+  if (now.State == TPlayerState::Stopped) {
+    OnStopped(now);
+  } else {
+    if (IsNewMedium(poll)) {
+      // A medium whose length was not known yet is the same one becoming
+      // known, not a new one.
+      const bool becameKnown = FLengthSeconds == 0 && (FTitle.empty() || FTitle == poll.Title);
+      StartMedium(poll);
+      if (!becameKnown && FModel.State != TPlayerState::Unknown) {
+        Jump();
+        FModel.State = TPlayerState::Unknown;
+        FMediumStarted = true;
+      }
+    }
+    // The report's whole seconds may sharpen the length before the report
+    // is placed.
+    AddReport(now);
+    if (now.State == TPlayerState::Paused) {
+      OnPaused(now);
+    } else {
+      OnPlaying(now);
+    }
+  }
+  if (!FJumped && before.State == TPlayerState::Playing && FModel.State == TPlayerState::Playing) {
+    // New data moves the estimate within the doubt the clock had about it:
+    // that is a refinement, which the time code takes up slowly. A move
+    // beyond a frame and beyond that doubt is a jump, and so is one beyond
+    // two frames: taking that up slowly would take too long.
+    const double shift = FModel.PositionAt(now.ReceivedUs) - before.PositionAt(now.ReceivedUs);
+    if (std::abs(shift) > std::clamp(boundBefore, FrameSeconds, 2 * FrameSeconds)) {
+      Jump();
+    }
+  }
+  FPrevious = now;
+  FHavePrevious = true;
+}
+
+bool TPlayerClock::IsOpening(const TPlayerPoll& poll) {
+  return poll.State != TPlayerState::Stopped && poll.LengthSeconds == 0 && poll.Title.empty() &&
+         poll.TimeSeconds == 0 && poll.Position == 0.0;
+}
+
+bool TPlayerClock::IsNewMedium(const TPlayerPoll& poll) const {
+  return poll.Title != FTitle || poll.LengthSeconds != FLengthSeconds;
+}
+
+void TPlayerClock::StartMedium(const TPlayerPoll& poll) {
+  FTitle = poll.Title;
+  FLengthSeconds = poll.LengthSeconds;
+  FFine = poll.LengthSeconds >= 1;
+  FLength.Reset(poll.LengthSeconds);
+  FScale = FFine ? FLength.Seconds() : 1.0;
+  FRateHint = SaneRate(poll.Rate);
+  FFit.Clear();
+  FLastReportSeconds = 0.0;
+}
+
+bool TPlayerClock::ValueChanged(const TSample& now) const {
+  if (!FHavePrevious) {
+    return false;
+  }
+  return FFine ? now.Position != FPrevious.Position : now.TimeSeconds != FPrevious.TimeSeconds;
+}
+
+TUpdateBracket TPlayerClock::BracketOf(const TSample& before, const TSample& now) const {
+  TUpdateBracket bracket;
+  bracket.LoUs = before.SentUs;
+  bracket.HiUs = now.LatestReadUs;
+  if (FFine) {
+    bracket.ValueLo = now.Position;
+    bracket.ValueHi = now.Position;
+  } else {
+    bracket.ValueLo = now.TimeSeconds;
+    bracket.ValueHi = now.TimeSeconds + kUpdateGapSeconds * FRateHint;
+  }
+  return bracket;
+}
+
+TPlayerClock::TReport TPlayerClock::ReportOf(const TSample& now) const {
+  if (FFine) {
+    return {ToSeconds(now.Position), now.Position * FLength.Spread()};
+  }
+  return {now.TimeSeconds + 0.5, 0.5};
+}
+
+void TPlayerClock::Refit() {
+  if (FFine) {
+    FFit.Refit({FRateHint / FLength.Highest() * (1.0 - kSlopeSearch),
+                FRateHint / FLength.Lowest() * (1.0 + kSlopeSearch)});
+    if (FFit.DataSlopeConstrained()) {
+      const TSlopeRange data = FFit.DataSlope();
+      FLength.AddFromRate(FRateHint / data.High, FRateHint / data.Low, FRateHint / data.Middle());
+    }
+    FScale = FLength.Seconds();
+  } else {
+    FFit.Refit({FRateHint * (1.0 - kSlopeSearch), FRateHint * (1.0 + kSlopeSearch)});
+  }
+  // Whatever the length, the position runs at the rate the player was asked
+  // for, unless the data says otherwise.
+  const double slope = FRateHint / FScale;
+  FFit.Choose({slope * (1.0 - kDrift), slope * (1.0 + kDrift)});
+  PrepareSpan();
+  FRefitDue = false;
+}
+
+void TPlayerClock::PrepareSpan() {
+  FEdgeCount = 0;
+  auto across = [this](TSlopeRange range, auto lengthOf) {
+    for (int step = 0; step < kSpanSlopes; ++step) {
+      const double slope = range.Low + (range.High - range.Low) * step / (kSpanSlopes - 1);
+      const auto [shortest, longest] = lengthOf(slope);
+      FEdges[FEdgeCount++] = {FFit.BandOf(slope), shortest, longest};
+    }
+  };
+  const TSlopeRange slopes = FFit.DataSlope();
+  if (!FFine) {
+    across(slopes, [](double) { return std::pair{1.0, 1.0}; });
+    return;
+  }
+  // A player that keeps the rate it was asked for ties each slope of the
+  // fraction to one length. Only where that leaves nothing the whole-second
+  // reports allow is the tie given up.
+  const TSlopeRange tied{std::max(slopes.Low, FRateHint / FLength.Highest()),
+                         std::min(slopes.High, FRateHint / FLength.Lowest())};
+  if (tied.Low <= tied.High) {
+    across(tied, [this](double slope) { return std::pair{FRateHint / slope, FRateHint / slope}; });
+  } else {
+    across(slopes, [this](double) { return std::pair{FLength.Lowest(), FLength.Highest()}; });
+  }
+}
+
+TPlayerClock::TSpan TPlayerClock::FittedSpanAt(std::int64_t us) const {
+  TSpan span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (int edge = 0; edge < FEdgeCount; ++edge) {
+    const TEdge& e = FEdges[edge];
+    for (const double length : {e.Shortest, e.Longest}) {
+      for (const double value : {e.Band.LowestAt(us), e.Band.HighestAt(us)}) {
+        span.Lowest = std::min(span.Lowest, length * value);
+        span.Highest = std::max(span.Highest, length * value);
+      }
+    }
+  }
+  return span;
+}
+
+double TPlayerClock::FittedSecondsAt(std::int64_t us) const {
+  const TSpan span = FittedSpanAt(us);
+  return 0.5 * (span.Lowest + span.Highest);
+}
+
+double TPlayerClock::FittedBoundAt(std::int64_t us) const {
+  const TSpan span = FittedSpanAt(us);
+  return 0.5 * (span.Highest - span.Lowest);
+}
+
+bool TPlayerClock::IsJump(const TUpdateBracket& bracket) const {
+  const double tolerance = FrameSeconds + FBound;
+  const double earliest = FModel.PositionAt(bracket.LoUs) - tolerance;
+  const double latest = FModel.PositionAt(bracket.HiUs) + tolerance;
+  return ToSeconds(bracket.ValueHi) < earliest || ToSeconds(bracket.ValueLo) > latest;
+}
+
+void TPlayerClock::Jump() {
+  if (!FJumped) {
+    ++FModel.JumpSerial;
+    FJumped = true;
+  }
+}
+
+void TPlayerClock::OnStopped(const TSample& now) {
+  // A player first seen stopped has not moved.
+  if (FModel.State == TPlayerState::Playing || FModel.State == TPlayerState::Paused) {
+    Jump();
+  }
+  FModel.State = TPlayerState::Stopped;
+  FModel.Locked = true;
+  FModel.Rate = 0.0;
+  FModel.AnchorUs = now.ReadUs;
+  FModel.AnchorSeconds = 0.0;
+  FBound = 0.0;
+}
+
+TUpdateBracket TPlayerClock::Transition(TUpdateBracket bracket, bool opening) const {
+  bracket.ValueHi += ToValue(kTransitionLeadSeconds * FRateHint);
+  if (opening) {
+    bracket.ValueLo -= ToValue(kOpeningLagSeconds * FRateHint);
+  }
+  return bracket;
+}
+
+void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
+  FRefitDue = true;
+  if (FModel.State == TPlayerState::Playing && IsJump(bracket)) {
+    FFit.StartSegment();
+    FFit.Add(Transition(bracket, false));
+    Jump();
+    return;
+  }
+  if (!FFit.HasLine()) {
+    FFit.StartSegment();
+  }
+  FFit.Add(bracket);
+}
+
+void TPlayerClock::OnPlaying(const TSample& now) {
+  switch (FModel.State) {
+    case TPlayerState::Unknown:
+    case TPlayerState::Stopped: {
+      // The position is known once the player is seen to start, or once its
+      // report is seen to move; a player found playing is waited for until
+      // it reports anew.
+      const bool starts =
+          FHavePrevious && (FPrevious.State == TPlayerState::Stopped || FMediumStarted);
+      if (!starts && !ValueChanged(now)) {
+        return;
+      }
+      // The slopes of earlier runs of the same medium hold for this one only
+      // at the same rate.
+      if (now.Rate != FRateHint) {
+        FFit.Clear();
+        FRateHint = now.Rate;
+      }
+      const TUpdateBracket bracket = BracketOf(FPrevious, now);
+      FFit.StartSegment();
+      FFit.Add(starts ? Transition(bracket, true) : bracket);
+      FRefitDue = true;
+      Jump();
+      break;
+    }
+    case TPlayerState::Paused: {
+      // The player goes on from where it paused, at some moment since the
+      // last poll: a bracket like any update, as wide as the held position's
+      // doubt, and reaching ahead like a start where the player was moved
+      // while paused.
+      if (now.Rate != FRateHint) {
+        FFit.Clear();
+        FRateHint = now.Rate;
+      }
+      const double lead = FHeldFromReport ? kTransitionLeadSeconds * FRateHint : 0.0;
+      FFit.StartSegment();
+      FFit.Add({FPrevious.SentUs, now.LatestReadUs, ToValue(FModel.AnchorSeconds - FBound),
+                ToValue(FModel.AnchorSeconds + FBound + lead)});
+      Refit();
+      PublishPlaying(now.ReceivedUs);
+      if (ValueChanged(now)) {
+        AddEvent(BracketOf(FPrevious, now));
+      }
+      break;
+    }
+    case TPlayerState::Playing:
+      if (now.Rate != FRateHint && FFit.HasLine()) {
+        // A new rate bends the line somewhere since the last poll; the
+        // position goes on from where the old line was.
+        const TUpdateBracket bend{FPrevious.SentUs, now.LatestReadUs,
+                                  ToValue(FittedSecondsAt(FPrevious.SentUs) - FBound),
+                                  ToValue(FittedSecondsAt(now.LatestReadUs) + FBound)};
+        FRateHint = now.Rate;
+        FFit.Clear();
+        FFit.StartSegment();
+        FFit.Add(bend);
+        FRefitDue = true;
+      }
+      FRateHint = now.Rate;
+      if (ValueChanged(now)) {
+        AddEvent(BracketOf(FPrevious, now));
+      }
+      break;
+  }
+  if (!FFit.HasLine()) {
+    return;
+  }
+  if (FRefitDue) {
+    Refit();
+  }
+  PublishPlaying(now.ReceivedUs);
+  if (ValueChanged(now)) {
+    FLastReportSeconds = ReportOf(now).Seconds;
+  }
+}
+
+void TPlayerClock::OnPaused(const TSample& now) {
+  const TReport report = ReportOf(now);
+  switch (FModel.State) {
+    case TPlayerState::Playing: {
+      if (ValueChanged(now)) {
+        if (IsJump(BracketOf(FPrevious, now))) {
+          // A seek and a pause since the last poll: the report is where the
+          // seek went.
+          Jump();
+          FModel.AnchorSeconds = report.Seconds;
+          FBound = report.Spread;
+          FHeldFromReport = true;
+          break;
+        }
+        // A player that pauses may report where it stopped; that lies a
+        // little behind the line it played, so it is no point of the line,
+        // only a floor for where it paused.
+        FLastReportSeconds = report.Seconds;
+      }
+      // Where it paused is where the playing line was at the pause, some
+      // moment since the last poll; a report older than that is no truth.
+      const std::int64_t pausedUs = FPrevious.ReadUs + (now.ReadUs - FPrevious.ReadUs) / 2;
+      const double halfway =
+          static_cast<double>(std::max(now.LatestReadUs - pausedUs, pausedUs - FPrevious.SentUs)) *
+          1e-6 * FModel.Rate;
+      if (FFit.HasLine()) {
+        const double latest = std::max(FittedSecondsAt(now.ReadUs), FLastReportSeconds);
+        FModel.AnchorSeconds = std::clamp(FittedSecondsAt(pausedUs), FLastReportSeconds, latest);
+        FBound = FittedBoundAt(pausedUs) + halfway;
+      } else {
+        FModel.AnchorSeconds = std::max(FModel.PositionAt(pausedUs), FLastReportSeconds);
+        FBound += halfway;
+      }
+      FHeldFromReport = false;
+      break;
+    }
+    case TPlayerState::Paused:
+      if (ValueChanged(now)) {
+        // A paused player reports anew only when it was moved: the report is
+        // where it is now.
+        if (std::abs(report.Seconds - FModel.AnchorSeconds) > FrameSeconds + FBound) {
+          Jump();
+        }
+        FModel.AnchorSeconds = report.Seconds;
+        FBound = report.Spread;
+        FHeldFromReport = true;
+        FLastReportSeconds = report.Seconds;
+      }
+      break;
+    case TPlayerState::Unknown:
+    case TPlayerState::Stopped:
+      Jump();
+      FModel.AnchorSeconds = report.Seconds;
+      FBound = report.Spread + kStaleSeconds * now.Rate;
+      FHeldFromReport = true;
+      FLastReportSeconds = report.Seconds;
+      break;
+  }
+  FModel.State = TPlayerState::Paused;
+  FModel.AnchorUs = now.ReadUs;
+  FModel.Locked = FBound <= LockToleranceSeconds;
+}
+
+void TPlayerClock::AddReport(const TSample& now) {
+  if (!FFine) {
+    return;
+  }
+  const double lowest = FLength.Lowest();
+  const double highest = FLength.Highest();
+  if (!FHavePrevious || FMediumStarted || now.Position != FPrevious.Position ||
+      now.TimeSeconds != FPrevious.TimeSeconds) {
+    FLength.Report(now.Position, now.TimeSeconds);
+  } else {
+    FLength.Confirm();
+  }
+  FScale = FLength.Seconds();
+  FRefitDue = FRefitDue || FLength.Lowest() != lowest || FLength.Highest() != highest;
+}
+
+void TPlayerClock::PublishPlaying(std::int64_t atUs) {
+  FModel.State = TPlayerState::Playing;
+  FModel.AnchorUs = atUs;
+  FModel.AnchorSeconds = FittedSecondsAt(atUs);
+  FModel.Rate = FFit.Slope() * FScale;
+  FBound = FittedBoundAt(atUs);
+  FModel.Locked = FBound <= LockToleranceSeconds && FFit.SegmentSize() >= kMinLockBrackets;
+}

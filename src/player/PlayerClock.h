@@ -1,0 +1,169 @@
+#pragma once
+// The player's clock: where the player is, as a function of our
+// high-resolution clock, estimated from polls of its status.
+//
+// The player reports its position only a few times a second and stands still
+// in between, but each report is exact at the moment the player made it. The
+// clock fits a line through those moments (TPlayerLineFit), turns the fine
+// fraction of the length into seconds (TMediaLength), extrapolates between
+// reports, holds while the player pauses and notices jumps: seeks, new media
+// and stops. No platform calls and no threads: a poll thread feeds it and
+// hands each new model to whoever reads the time.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "player/MediaLength.h"
+#include "player/PlayerLineFit.h"
+
+enum class TPlayerState { Unknown, Stopped, Paused, Playing };
+
+// One answer of the player. A poll that failed carries the state Unknown.
+struct TPlayerPoll {
+  // Our clock, microseconds: the request left at SentUs and its answer was
+  // in at ReceivedUs. The player read its status in between.
+  std::int64_t SentUs = 0;
+  std::int64_t ReceivedUs = 0;
+  TPlayerState State = TPlayerState::Unknown;
+  // Both floored by the player.
+  std::int32_t TimeSeconds = 0;
+  std::int32_t LengthSeconds = 0;
+  // 0..1 of the length, fine-grained.
+  double Position = 0.0;
+  // The playback rate the player was asked for: a hint of the clock's speed.
+  double Rate = 1.0;
+  // Whatever names the medium: a new one means a new file.
+  std::string Title;
+};
+
+// The estimate at one moment, small enough to copy to the timer thread.
+struct TPlayerClockModel {
+  TPlayerState State = TPlayerState::Unknown;
+  // PositionAt is good to TPlayerClock::LockToleranceSeconds by the clock's
+  // own bound (and, for that bound, the player keeps the rate it was asked
+  // for). Stopped counts as locked; a held pause rarely does.
+  bool Locked = false;
+  // Player seconds per second of our clock while playing.
+  double Rate = 0.0;
+  std::int64_t AnchorUs = 0;
+  double AnchorSeconds = 0.0;
+  // Changes at every jump of the player's position that the time code must
+  // follow at once: the first position seen, a seek, new media, a stop, and a
+  // correction of the estimate by more than a frame.
+  std::uint32_t JumpSerial = 0;
+
+  // Extrapolated while playing, held while paused, zero when stopped or
+  // unknown; never below zero.
+  double PositionAt(std::int64_t ourUs) const;
+};
+
+class TPlayerClock {
+ public:
+  // Locked: the clock's own bound on its error is at most this. The bound is
+  // a worst case; the error itself is then mostly a millisecond or two.
+  static constexpr double LockToleranceSeconds = 0.0065;
+  // A frame at 25 frames per second: a position that moves further than this
+  // against the prediction is a jump, less is a correction.
+  static constexpr double FrameSeconds = 0.040;
+
+  // Polls in the order they were sent; an older one is ignored, and so is
+  // one that failed.
+  void Update(const TPlayerPoll& poll);
+  TPlayerClockModel Model() const { return FModel; }
+  // The clock's own bound on |PositionAt - the player's position| at the
+  // last poll, seconds.
+  double ErrorBound() const { return FBound; }
+
+ private:
+  struct TSample {
+    std::int64_t SentUs = 0;
+    std::int64_t ReceivedUs = 0;
+    // The player read its status between SentUs and LatestReadUs, likeliest
+    // at ReadUs.
+    std::int64_t LatestReadUs = 0;
+    std::int64_t ReadUs = 0;
+    TPlayerState State = TPlayerState::Unknown;
+    std::int32_t TimeSeconds = 0;
+    double Position = 0.0;
+    double Rate = 1.0;
+  };
+
+  // A report in seconds and how far off it can be.
+  struct TReport {
+    double Seconds = 0.0;
+    double Spread = 0.0;
+  };
+
+  static TSample SampleOf(const TPlayerPoll& poll);
+  // A player that says it plays but names no medium and no length is still
+  // opening one: its answer says nothing yet.
+  static bool IsOpening(const TPlayerPoll& poll);
+  bool IsNewMedium(const TPlayerPoll& poll) const;
+  void StartMedium(const TPlayerPoll& poll);
+  bool ValueChanged(const TSample& now) const;
+  // A report's value in the fit's units: the fraction for media of known
+  // length, whole seconds otherwise.
+  TUpdateBracket BracketOf(const TSample& before, const TSample& now) const;
+  TReport ReportOf(const TSample& now) const;
+  double ToSeconds(double value) const { return value * FScale; }
+  double ToValue(double seconds) const { return seconds / FScale; }
+  void Refit();
+  // The positions the lines the data allows give at a moment: the estimate
+  // is the middle, the bound half the width.
+  struct TSpan {
+    double Lowest = 0.0;
+    double Highest = 0.0;
+  };
+  // The lines of a few slopes across those the data allows, each with the
+  // lengths it can go with, cached at each refit for the polls in between.
+  struct TEdge {
+    TPlayerLineFit::TBand Band;
+    double Shortest = 1.0;
+    double Longest = 1.0;
+  };
+  static constexpr int kSpanSlopes = 9;
+  void PrepareSpan();
+  TSpan FittedSpanAt(std::int64_t us) const;
+  double FittedSecondsAt(std::int64_t us) const;
+  double FittedBoundAt(std::int64_t us) const;
+  // True when the report lies further from the fitted line than a frame and
+  // the fit's own bound.
+  bool IsJump(const TUpdateBracket& bracket) const;
+  // At most one step of the serial per poll.
+  void Jump();
+
+  void OnStopped(const TSample& now);
+  void OnPaused(const TSample& now);
+  void OnPlaying(const TSample& now);
+  // A report where the player starts to play from a new place, or starts a
+  // medium it may still be opening.
+  TUpdateBracket Transition(TUpdateBracket bracket, bool opening) const;
+  // A report that changed while playing: on the line, or a jump.
+  void AddEvent(const TUpdateBracket& bracket);
+  void AddReport(const TSample& now);
+  void PublishPlaying(std::int64_t atUs);
+
+  TPlayerClockModel FModel;
+  double FBound = 0.0;
+  bool FJumped = false;
+  bool FMediumStarted = false;
+  bool FHavePrevious = false;
+  TSample FPrevious;
+
+  // The medium being played.
+  std::string FTitle;
+  std::int32_t FLengthSeconds = -1;
+  bool FFine = false;
+  double FScale = 1.0;
+  double FRateHint = 1.0;
+  TMediaLength FLength;
+  TPlayerLineFit FFit;
+  bool FRefitDue = false;
+  std::array<TEdge, kSpanSlopes> FEdges{};
+  int FEdgeCount = 0;
+  // The value of the newest report, in seconds: a pause holds no earlier.
+  double FLastReportSeconds = 0.0;
+  // The held position is what the paused player reported, not where its
+  // line was: it may read ahead when it plays on.
+  bool FHeldFromReport = false;
+};
