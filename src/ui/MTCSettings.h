@@ -1,7 +1,11 @@
 #pragma once
 // The program's settings: four integer slots, stored under the slot numbers
-// as keys in "\mtc.ini" with the class name "TMTCSettings".
+// as keys in "\mtc.ini" with the class name "TMTCSettings", and the values
+// that came after them in a section of their own, "Extensions". A program
+// that knows only the four slots reads such a file as before and keeps the
+// section when it saves, since a save removes nothing.
 #include <cstdint>
+#include <string>
 
 #include "settings/SettingsClass.h"
 
@@ -11,10 +15,31 @@ inline constexpr std::int32_t kSlotTop = 1;     // top edge of the main window, 
 inline constexpr std::int32_t kSlotDevice = 2;  // MIDI output device number
 inline constexpr std::int32_t kSlotDelay = 3;   // ms the time code starts after the player
 
-class TMTCSettings : public TSettings {
+// The values beyond the slots; a missing or unreadable entry keeps its default.
+struct TMTCExtensions {
+  std::int32_t FrameRate =
+      1;  // code of the frame rate as in piece 7: 0 = 24, 1 = 25, 2 = 29.97 DF, 3 = 30
+  std::string DeviceName;  // name of the MIDI output of slot 2 when it was saved
+  bool FollowVlc = false;  // follow the player's position through its web interface
+  std::string VlcHost = "127.0.0.1";
+  std::int32_t VlcPort = 8080;
+  std::string VlcPassword;  // protected for the current user, base64; never the password itself
+};
+
+class TMTCSettings : public TSettings, public ISettingsExtension {
  public:
+  static constexpr const char* ExtensionSection = "Extensions";
+
   explicit TMTCSettings(TCreation creation);
+
+  TMTCExtensions& Extensions() { return FExtensions; }
 
  protected:
   void GetSlotCounts(TSlotCounts& counts) override;
+  void* FindInterface(const TGUID& iid) override;
+  void SaveExtra(TCustomIniFile& iniFile) override;
+  void LoadExtra(TCustomIniFile& iniFile) override;
+
+ private:
+  TMTCExtensions FExtensions;
 };

@@ -12,6 +12,7 @@
 #if !defined(_WIN32)
 #include "engine/MTCClass.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 #endif
 
 namespace {
@@ -213,11 +214,15 @@ TEST(FrameNumberWrap, AnyNumberWrapsAroundTheDay) {
 class AdvanceFrameAt25 : public testing::TestWithParam<TMTCTime> {
  protected:
   void SetUp() override {
-    standin::ResetMultimedia();
+    standin::ResetTimers();
+    standin::ResetMidiOut();
     standin::SetMidiOutDevices({{"Out 0"}});
     standin::SetTimersManual(true);
   }
-  void TearDown() override { standin::ResetMultimedia(); }
+  void TearDown() override {
+    standin::ResetTimers();
+    standin::ResetMidiOut();
+  }
 };
 
 TEST_P(AdvanceFrameAt25, StepsAsTheGeneratorHasAlwaysStepped) {

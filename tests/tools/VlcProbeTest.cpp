@@ -2,13 +2,13 @@
 // poll recordings in tests/player/polls, which the estimator's tests read.
 #if !defined(_WIN32)
 
-#include "vlcprobe/PollLine.h"
-#include "vlcprobe/ProbeOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "vlcprobe/PollLine.h"
+#include "vlcprobe/ProbeOptions.h"
 
 namespace vlcprobe {
 namespace {

@@ -14,7 +14,6 @@ TEST_F(MTCSettingsTest, FourIntegerSlotsKeyedByNumberUnderItsOwnClassName) {
   auto settings = TSettings::Create<TMTCSettings>();
   EXPECT_EQ(settings->ClassName(), "TMTCSettings");
   EXPECT_EQ(Supports<ISettingsKeys>(settings.get()), nullptr);
-  EXPECT_EQ(Supports<ISettingsExtension>(settings.get()), nullptr);
   for (std::int32_t slot = 0; slot < 4; ++slot) {
     settings->SetInteger(slot, 10 + slot);
   }
@@ -28,6 +27,94 @@ TEST_F(MTCSettingsTest, FourIntegerSlotsKeyedByNumberUnderItsOwnClassName) {
   }
   EXPECT_EQ(ini.ReadInteger("Strings", "Count", -1), 0);
   EXPECT_EQ(ini.ReadInteger("Floats", "Count", -1), 0);
+}
+
+// The store as the program knew it before the extension section: the same
+// class name and four slots, nothing more.
+class TFourSlotSettings : public TSettings {
+ public:
+  explicit TFourSlotSettings(TCreation creation) : TSettings(creation, "TMTCSettings") {}
+
+ protected:
+  void GetSlotCounts(TSlotCounts& counts) override { counts.IntegerCount = 4; }
+};
+
+TEST_F(MTCSettingsTest, ExtensionsRoundTripInTheirOwnSection) {
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  settings->SetInteger(kSlotDevice, 3);
+  TMTCExtensions& saved = settings->Extensions();
+  saved.FrameRate = 2;
+  saved.DeviceName = "USB MIDI Interface";
+  saved.FollowVlc = true;
+  saved.VlcHost = "localhost";
+  saved.VlcPort = 9090;
+  saved.VlcPassword = "cHJvdGVjdGVk";
+  settings->Save();
+
+  auto loaded = TSettings::Create<TMTCSettings>();
+  loaded->SetFileName("mtc.ini");
+  loaded->Load();
+  const TMTCExtensions& read = loaded->Extensions();
+  EXPECT_EQ(read.FrameRate, 2);
+  EXPECT_EQ(read.DeviceName, "USB MIDI Interface");
+  EXPECT_TRUE(read.FollowVlc);
+  EXPECT_EQ(read.VlcHost, "localhost");
+  EXPECT_EQ(read.VlcPort, 9090);
+  EXPECT_EQ(read.VlcPassword, "cHJvdGVjdGVk");
+  EXPECT_EQ(loaded->GetInteger(kSlotDevice), 3);
+  EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "DeviceName", ""),
+            "USB MIDI Interface");
+}
+
+TEST_F(MTCSettingsTest, AFileWithoutExtensionsLoadsWithTheDefaults) {
+  auto old = TSettings::Create<TFourSlotSettings>();
+  old->SetFileName("mtc.ini");
+  old->SetInteger(kSlotDelay, 250);
+  old->Save();
+
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  settings->Load();
+  EXPECT_EQ(settings->GetInteger(kSlotDelay), 250);
+  const TMTCExtensions defaults;
+  EXPECT_EQ(settings->Extensions().FrameRate, defaults.FrameRate);
+  EXPECT_EQ(settings->Extensions().FrameRate, 1);
+  EXPECT_EQ(settings->Extensions().DeviceName, "");
+  EXPECT_FALSE(settings->Extensions().FollowVlc);
+  EXPECT_EQ(settings->Extensions().VlcHost, "127.0.0.1");
+  EXPECT_EQ(settings->Extensions().VlcPort, 8080);
+}
+
+TEST_F(MTCSettingsTest, TheFourSlotProgramLoadsTheNewFileAndKeepsItsExtensions) {
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  settings->Extensions().FrameRate = 3;
+  settings->Save();
+
+  auto old = TSettings::Create<TFourSlotSettings>();
+  old->SetFileName("mtc.ini");
+  old->Load();
+  old->SetInteger(kSlotLeft, 77);
+  old->Save();
+
+  auto again = TSettings::Create<TMTCSettings>();
+  again->SetFileName("mtc.ini");
+  again->Load();
+  EXPECT_EQ(again->GetInteger(kSlotLeft), 77);
+  EXPECT_EQ(again->Extensions().FrameRate, 3);
+}
+
+TEST_F(MTCSettingsTest, OutOfRangeExtensionValuesKeepTheirDefaults) {
+  TIniFile ini("\\mtc.ini");
+  ini.WriteString("SettingsInformation", "Class", "TMTCSettings");
+  ini.WriteString("Extensions", "FrameRate", "4");
+  ini.WriteString("Extensions", "VlcPort", "70000");
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  settings->Load();
+  EXPECT_EQ(settings->Extensions().FrameRate, 1);
+  EXPECT_EQ(settings->Extensions().VlcPort, 8080);
 }
 
 }  // namespace

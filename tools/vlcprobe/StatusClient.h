@@ -1,9 +1,9 @@
 #pragma once
 // Requests of VLC's /requests/status.json, one libcurl handle for all.
+#include <curl/curl.h>
+
 #include <memory>
 #include <string>
-
-#include <curl/curl.h>
 
 namespace vlcprobe {
 

@@ -1,6 +1,9 @@
 // vlcprobe: polls a real VLC's web interface and prints what it says, for
 // recordings and end-to-end checks. See ProbeOptions.h for the command line
 // and PollLine.h for what it prints.
+#include <curl/curl.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,9 +11,6 @@
 #include <exception>
 #include <string>
 #include <vector>
-
-#include <curl/curl.h>
-#include <time.h>
 
 #include "vlcprobe/PollLine.h"
 #include "vlcprobe/ProbeOptions.h"
