@@ -63,8 +63,7 @@ TEST_F(MTCSettingsTest, ExtensionsRoundTripInTheirOwnSection) {
   EXPECT_EQ(read.VlcPort, 9090);
   EXPECT_EQ(read.VlcPassword, "cHJvdGVjdGVk");
   EXPECT_EQ(loaded->GetInteger(kSlotDevice), 3);
-  EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "DeviceName", ""),
-            "USB MIDI Interface");
+  EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "DeviceName", ""), "USB MIDI Interface");
 }
 
 TEST_F(MTCSettingsTest, AFileWithoutExtensionsLoadsWithTheDefaults) {
