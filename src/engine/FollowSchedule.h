@@ -1,0 +1,65 @@
+#pragma once
+// What the time code sends while it follows a clock outside it (the player's
+// position minus the start delay): each quarter frame at the moment that
+// clock reaches the time the piece stands for, a full frame when the clock
+// jumps, nothing while it holds. Plain arithmetic on microseconds of our
+// high-resolution clock, so every rule can be tested without a timer.
+#include <cstdint>
+
+#include "engine/TimeCode.h"
+
+// The time code to follow, as a line through our clock: at AnchorUs it is at
+// AnchorTimeCodeUs (microseconds since 00:00:00:00, negative while the delay
+// has not yet run out) and it moves at Rate time code seconds per second
+// while Running; otherwise it holds.
+struct TFollowTarget {
+  bool Running = false;
+  std::int64_t AnchorUs = 0;
+  std::int64_t AnchorTimeCodeUs = 0;
+  double Rate = 1.0;
+
+  std::int64_t TimeCodeUsAt(std::int64_t ourUs) const;
+  // The moment of our clock at which a running target reaches the time code.
+  std::int64_t MomentOf(std::int64_t timeCodeUs) const;
+};
+
+struct TFollowStep {
+  enum class TKind { Nothing, FullFrame, QuarterFrame };
+  TKind Kind = TKind::Nothing;
+  // The full frame's time, or the time of the cycle the quarter frame belongs to.
+  TMTCTime Time;
+  std::uint8_t Piece = 0;
+  // Ask again at this moment (or sooner, when the target changes).
+  std::int64_t WakeUs = 0;
+};
+
+class TFollowSchedule {
+ public:
+  // A held time code farther than this from where it should be is moved;
+  // closer, the pieces come a little early or late instead.
+  static constexpr std::int64_t HoldPollUs = 10'000;
+
+  // The stream goes on from the frame announced last, piece 0 next.
+  TFollowSchedule(TFrameRate rate, const TMTCTime& announced);
+
+  // What to send at nowUs: at most one message per call. After a full frame
+  // the next call, at once, sends piece 0 of the new time.
+  TFollowStep Step(const TFollowTarget& target, std::int64_t nowUs);
+
+  // The time of the cycle in progress (or the one about to begin).
+  TMTCTime CycleTime() const;
+  std::uint8_t NextPiece() const { return FPiece; }
+
+ private:
+  std::int64_t NextPieceTimeCodeUs() const;
+  std::int64_t FrameUs() const;
+  std::int64_t QuarterUs() const;
+  TFollowStep JumpTo(std::int64_t timeCodeUs, std::int64_t nowUs);
+
+  TFrameRate FRate;
+  std::int64_t FCycleFrame = 0;
+  std::uint8_t FPiece = 0;
+  // When the last quarter frame left; pieces never come closer than half a
+  // period, so a late stream catches up without a burst.
+  std::int64_t FLastSentUs = INT64_MIN / 2;
+};
