@@ -59,7 +59,8 @@ TFollowStep TFollowSchedule::Step(const TFollowTarget& target, std::int64_t nowU
   // waits there.
   const std::int64_t wanted = std::max<std::int64_t>(target.TimeCodeUsAt(nowUs), 0);
   const std::int64_t next = NextPieceTimeCodeUs();
-  if (std::llabs(next - wanted) > FrameUs()) {
+  if (FRelocate || std::llabs(next - wanted) > FrameUs()) {
+    FRelocate = false;
     return JumpTo(wanted, nowUs);
   }
   TFollowStep step;

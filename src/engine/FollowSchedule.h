@@ -46,6 +46,10 @@ class TFollowSchedule {
   // the next call, at once, sends piece 0 of the new time.
   TFollowStep Step(const TFollowTarget& target, std::int64_t nowUs);
 
+  // The next step moves to the target with a full frame even when the stream
+  // is close to it: "Sync" locks at once.
+  void Relocate() { FRelocate = true; }
+
   // The time of the cycle in progress (or the one about to begin).
   TMTCTime CycleTime() const;
   std::uint8_t NextPiece() const { return FPiece; }
@@ -59,6 +63,7 @@ class TFollowSchedule {
   TFrameRate FRate;
   std::int64_t FCycleFrame = 0;
   std::uint8_t FPiece = 0;
+  bool FRelocate = false;
   // When the last quarter frame left; pieces never come closer than half a
   // period, so a late stream catches up without a burst.
   std::int64_t FLastSentUs = INT64_MIN / 2;

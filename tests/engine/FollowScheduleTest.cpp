@@ -177,6 +177,19 @@ TEST(FollowSchedule, DropFrameTimesSkipTheFirstTwoNumbersOfTheMinute) {
   EXPECT_TRUE(sawMinute);
 }
 
+TEST(FollowSchedule, RelocateSendsAFullFrameEvenInStep) {
+  TFollowSchedule schedule(TFrameRate::fr25, {});
+  RunSchedule(schedule, Playing(0, 0), 0, 1'000'000);
+  schedule.Relocate();
+  const auto sent = RunSchedule(schedule, Playing(0, 0), 1'000'000, 1'050'000);
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0].Step.Kind, TKind::FullFrame);
+  EXPECT_EQ(sent[0].Step.Time, (TMTCTime{0, 0, 1, 0}));
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].Step.Kind, TKind::QuarterFrame) << i;
+  }
+}
+
 TEST(FollowSchedule, StartsFromTheFrameAnnouncedLast) {
   TFollowSchedule schedule(TFrameRate::fr25, TMTCTime{0, 0, 4, 0});
   EXPECT_EQ(schedule.CycleTime(), (TMTCTime{0, 0, 4, 0}));

@@ -1,0 +1,13 @@
+#include "ui/FollowTarget.h"
+
+#include <cmath>
+
+TFollowTarget FollowTargetOf(const TPlayerClockModel& player, std::int32_t delayMs) {
+  TFollowTarget target;
+  target.Running = player.State == TPlayerState::Playing && player.Rate > 0.0;
+  target.AnchorUs = player.AnchorUs;
+  target.AnchorTimeCodeUs =
+      std::llround(player.PositionAt(player.AnchorUs) * 1e6) - std::int64_t{delayMs} * 1000;
+  target.Rate = target.Running ? player.Rate : 1.0;
+  return target;
+}
