@@ -8,3 +8,5 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+// Data protection (CryptProtectData) for the stored password.
+#include <wincrypt.h>
