@@ -8,3 +8,4 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <winhttp.h>
