@@ -9,6 +9,15 @@ std::wstring Widen(const std::string& ascii) {
   return std::wstring(ascii.begin(), ascii.end());
 }
 
+// VLC's user name is empty; the password goes as UTF-8.
+std::wstring AuthorizationHeader(const std::string& password) {
+  std::string credentials = ":";
+  credentials += Windows1252ToUtf8(password);
+  std::string header = "Authorization: Basic ";
+  header += EncodeBase64(credentials);
+  return Widen(header);
+}
+
 TVlcHttpReply Failed(TVlcHttpOutcome outcome) {
   TVlcHttpReply reply;
   reply.Outcome = outcome;
@@ -42,8 +51,7 @@ TVlcHttpClient::TVlcHttpClient(const std::string& host, std::uint16_t port,
                            WINHTTP_NO_PROXY_BYPASS, 0)),
       FHost(Widen(host)),
       FPort(port),
-      FAuthorization(
-          Widen("Authorization: Basic " + EncodeBase64(":" + Windows1252ToUtf8(password)))) {
+      FAuthorization(AuthorizationHeader(password)) {
   if (FSession) {
     WinHttpSetTimeouts(FSession.Get(), kConnectTimeoutMs, kConnectTimeoutMs, kConnectTimeoutMs,
                        kReceiveTimeoutMs);
