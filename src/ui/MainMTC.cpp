@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "base/NumberText.h"
-#include "base/UserSecret.h"
 #include "framework/Application.h"
 #include "framework/Place.h"
+#include "platform/UserSecret.h"
 #include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
 
@@ -172,6 +172,7 @@ void TTB::FormClose(TObject*, TCloseAction&) {
 void TTB::FormDestroy(TObject*) {
   FMTC.reset();
   FVLC.reset();
+  FVlcWeb.reset();
   FSettings.reset();
 }
 
@@ -295,9 +296,13 @@ TVlcFollowSettings TTB::GetVlcFollowSettings() const {
 }
 
 void TTB::ApplyVlcFollowing() {
-  // Each change starts over: whatever the link said belonged to the old
-  // settings.
-  FVlcLink = TVlcLinkState{};
+  // Each change starts over: the old remote asked with the old settings.
+  FVlcWeb.reset();
+  const TMTCExtensions& extensions = FSettings->Extensions();
+  if (extensions.FollowVlc) {
+    FVlcWeb = std::make_unique<TVLCWeb>(TVlcWebAddress{
+        extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort), FVlcPassword});
+  }
   ShowVlcStatus();
 }
 
@@ -305,7 +310,9 @@ void TTB::ShowVlcStatus() {
   if (FSettings == nullptr) {
     return;
   }
-  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc, FVlcLink));
+  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc, FVlcWeb != nullptr
+                                                                              ? FVlcWeb->Snapshot()
+                                                                              : TVlcWebSnapshot{}));
 }
 
 void TTB::bVlcSettingsClick(TObject*) {

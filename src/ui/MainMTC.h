@@ -15,6 +15,7 @@
 #include "framework/Timer.h"
 #include "framework/XPMan.h"
 #include "player/VLC.h"
+#include "player/VlcWeb.h"
 #include "ui/AeroGlass.h"
 #include "ui/MTCSettings.h"
 #include "ui/VlcSettingsDialog.h"
@@ -65,6 +66,8 @@ class TTB : public TForm {
   // What start-up made; nullptr where it did not get that far.
   TMTC* GetMTC() const { return FMTC.get(); }
   TVLC* GetVLC() const { return FVLC.get(); }
+  // nullptr while following is off.
+  TVLCWeb* GetVlcWeb() const { return FVlcWeb.get(); }
   TMTCSettings* GetSettings() const { return FSettings.get(); }
   TAeroGlass* GetAeroGlass() const { return FAeroGlass; }
   std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
@@ -87,8 +90,9 @@ class TTB : public TForm {
   // The web interface's password in the clear, only in memory; the settings
   // hold it protected. Empty when the stored one could not be read back.
   std::string FVlcPassword;
-  // How the player's web interface answers; Waiting until it is polled.
-  TVlcLinkState FVlcLink;
+  // The remote over the player's web interface, while following is on. Its
+  // worker thread shares nothing with the window but what TVLCWeb guards.
+  std::unique_ptr<TVLCWeb> FVlcWeb;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.

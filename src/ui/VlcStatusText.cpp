@@ -1,22 +1,28 @@
 #include "ui/VlcStatusText.h"
 
-std::string VlcStatusText(bool following, const TVlcLinkState& state) {
+namespace {
+
+std::string WithDetail(const std::string& text, const std::string& detail) {
+  return detail.empty() ? text : text + ": " + detail;
+}
+
+}  // namespace
+
+std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot) {
   if (!following) {
     return "aus";
   }
-  switch (state.Link) {
-    case TVlcLink::Waiting:
+  switch (snapshot.Connection) {
+    case TVlcWebConnection::Connecting:
       return "VLC-Web: verbinde\x85";
-    case TVlcLink::Answering:
+    case TVlcWebConnection::Connected:
       return "folgt VLC";
-    case TVlcLink::Unreachable:
-      return state.Detail.empty() ? "VLC-Web nicht erreichbar"
-                                  : "VLC-Web nicht erreichbar: " + state.Detail;
-    case TVlcLink::WrongPassword:
+    case TVlcWebConnection::Unreachable:
+      return WithDetail("VLC-Web nicht erreichbar", snapshot.Detail);
+    case TVlcWebConnection::Unauthorized:
       return "VLC-Web: Passwort falsch";
-    case TVlcLink::BadReply:
-      return state.Detail.empty() ? "VLC-Web: unverst\xE4ndliche Antwort"
-                                  : "VLC-Web: unverst\xE4ndliche Antwort: " + state.Detail;
+    case TVlcWebConnection::BadReply:
+      return WithDetail("VLC-Web: unverst\xE4ndliche Antwort", snapshot.Detail);
   }
   return "aus";
 }

@@ -3,12 +3,17 @@
 // protected, and the status line.
 #if !defined(_WIN32)
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "UiFixture.h"
-#include "base/UserSecret.h"
+#include "platform/UserSecret.h"
 #include "platform/standin/CryptControl.h"
+#include "platform/standin/HttpControl.h"
+#include "platform/standin/VlcWebPlayer.h"
 #include "ui/VlcSettingsDialog.h"
 
 namespace {
@@ -18,11 +23,13 @@ class VlcSettingsButton : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     standin::ResetCrypt();
+    standin::ResetHttp();
     OpenPlayer();
   }
   void TearDown() override {
     UiFixture::TearDown();
     standin::ResetCrypt();
+    standin::ResetHttp();
   }
 
   TVlcSettingsDialog& Open() {
@@ -59,7 +66,9 @@ TEST_F(VlcSettingsButton, OKAppliesAndSavesAtOnceWithThePasswordProtected) {
     Enter(d, "8099", "Ge\xE4heim!");
     headless::Click(*d.bOk);
   });
-  EXPECT_EQ(form->lVlcStatus->GetCaption(), "VLC-Web: verbinde\x85");
+  // Nothing answers on that port; the line tells about the web interface.
+  EXPECT_EQ(form->lVlcStatus->GetCaption().rfind("VLC-Web", 0), 0u);
+  EXPECT_NE(form->GetVlcWeb(), nullptr);
   ASSERT_TRUE(IniExists());
   const std::string file = ReadIniFile();
   EXPECT_EQ(file.find("Ge\xE4heim!"), std::string::npos) << file;
@@ -82,6 +91,7 @@ TEST_F(VlcSettingsButton, OKAppliesAndSavesAtOnceWithThePasswordProtected) {
     headless::PressEnter(d);
   });
   EXPECT_EQ(form->lVlcStatus->GetCaption(), "aus");
+  EXPECT_EQ(form->GetVlcWeb(), nullptr);
   EXPECT_EQ(TIniFile("\\mtc.ini").ReadInteger("Extensions", "FollowVlc", -1), 0);
   EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "VlcPassword", ""), stored);
 }
@@ -143,15 +153,49 @@ TEST_F(VlcSettingsButton, AStoredPasswordThatIsNoBase64IsNoPasswordAndTheRestLoa
   StartOnUnreadablePassword("not base64!");
 }
 
-TEST_F(VlcSettingsButton, TheStatusLineFollowsTheSettingsOnEveryTick) {
-  WriteIni(
-      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n"
-      "[Extensions]\r\nFollowVlc=1\r\n");
-  TTB& tb = Start();
-  EXPECT_EQ(tb.lVlcStatus->GetCaption(), "VLC-Web: verbinde\x85");
-  tb.GetSettings()->Extensions().FollowVlc = false;
-  headless::RunFor(770);
-  EXPECT_EQ(tb.lVlcStatus->GetCaption(), "aus");
+struct LinkCase {
+  const char* name;
+  const char* password;  // of the player on the port; nullptr: none there
+  const char* status;    // the start of the status line
+};
+
+TEST_F(VlcSettingsButton, TheStatusLineSaysHowThePlayersWebInterfaceAnswers) {
+  const LinkCase cases[] = {
+      {"nothing on the port", nullptr, "VLC-Web nicht erreichbar"},
+      {"the player with another password", "anders", "VLC-Web: Passwort falsch"},
+      {"the player", "geheim", "folgt VLC"},
+  };
+  for (const LinkCase& c : cases) {
+    std::unique_ptr<standin::VlcWebPlayer> player;
+    if (c.password != nullptr) {
+      player = std::make_unique<standin::VlcWebPlayer>("127.0.0.1", 8098, c.password);
+      player->SetDelayMilliseconds(0);
+    }
+    WriteIni(
+        "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n"
+        "[Extensions]\r\nFollowVlc=1\r\nVlcPort=8098\r\nVlcPassword=" +
+        ProtectForUser("geheim") + "\r\n");
+    TTB& tb = Start();
+    ASSERT_NE(tb.GetVlcWeb(), nullptr) << c.name;
+    // The remote's worker polls in real time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (tb.GetVlcWeb()->Snapshot().Connection == TVlcWebConnection::Connecting &&
+           std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    headless::RunFor(770);
+    EXPECT_EQ(tb.lVlcStatus->GetCaption().rfind(c.status, 0), 0u)
+        << c.name << ": " << tb.lVlcStatus->GetCaption();
+    // Off in the settings: the line says so at the next tick.
+    tb.GetSettings()->Extensions().FollowVlc = false;
+    headless::RunFor(770);
+    EXPECT_EQ(tb.lVlcStatus->GetCaption(), "aus") << c.name;
+    // The remote goes before the player it asks.
+    app.reset();
+    form = nullptr;
+    player.reset();
+    app = std::make_unique<TApplication>();
+  }
 }
 
 }  // namespace

@@ -8,30 +8,32 @@ namespace {
 
 struct StatusCase {
   bool following;
-  TVlcLinkState state;
+  TVlcWebConnection connection;
+  const char* detail;
   const char* text;
 };
 
 TEST(VlcStatusText, SaysTheModeAndTheStateOfTheLink) {
   const StatusCase cases[] = {
-      {false, {TVlcLink::Answering, ""}, "aus"},
-      {false, {TVlcLink::WrongPassword, ""}, "aus"},
-      {false, {TVlcLink::Unreachable, "Verbindung abgelehnt"}, "aus"},
-      {true, {TVlcLink::Waiting, ""}, "VLC-Web: verbinde\x85"},
-      {true, {TVlcLink::Answering, ""}, "folgt VLC"},
-      {true,
-       {TVlcLink::Unreachable, "Verbindung abgelehnt"},
+      {false, TVlcWebConnection::Connected, "", "aus"},
+      {false, TVlcWebConnection::Unauthorized, "", "aus"},
+      {false, TVlcWebConnection::Unreachable, "Verbindung abgelehnt", "aus"},
+      {true, TVlcWebConnection::Connecting, "", "VLC-Web: verbinde\x85"},
+      {true, TVlcWebConnection::Connected, "", "folgt VLC"},
+      {true, TVlcWebConnection::Unreachable, "Verbindung abgelehnt",
        "VLC-Web nicht erreichbar: Verbindung abgelehnt"},
-      {true, {TVlcLink::Unreachable, ""}, "VLC-Web nicht erreichbar"},
-      {true, {TVlcLink::WrongPassword, "401"}, "VLC-Web: Passwort falsch"},
-      {true,
-       {TVlcLink::BadReply, "JSON abgeschnitten"},
+      {true, TVlcWebConnection::Unreachable, "", "VLC-Web nicht erreichbar"},
+      {true, TVlcWebConnection::Unauthorized, "401", "VLC-Web: Passwort falsch"},
+      {true, TVlcWebConnection::BadReply, "JSON abgeschnitten",
        "VLC-Web: unverst\xE4ndliche Antwort: JSON abgeschnitten"},
-      {true, {TVlcLink::BadReply, ""}, "VLC-Web: unverst\xE4ndliche Antwort"},
+      {true, TVlcWebConnection::BadReply, "", "VLC-Web: unverst\xE4ndliche Antwort"},
   };
   for (const StatusCase& c : cases) {
-    EXPECT_EQ(VlcStatusText(c.following, c.state), c.text)
-        << c.following << " " << static_cast<int>(c.state.Link) << " " << c.state.Detail;
+    TVlcWebSnapshot snapshot;
+    snapshot.Connection = c.connection;
+    snapshot.Detail = c.detail;
+    EXPECT_EQ(VlcStatusText(c.following, snapshot), c.text)
+        << c.following << " " << static_cast<int>(c.connection) << " " << c.detail;
   }
 }
 

@@ -11,4 +11,5 @@
 #include "platform/standin/Mmsystem.h"
 #include "platform/standin/System.h"
 #include "platform/standin/Types.h"
+#include "platform/standin/WinHttp.h"
 #include "platform/standin/Windowing.h"

@@ -7,7 +7,6 @@
 #include "platform/standin/Types.h"
 
 using HLOCAL = void*;
-using LPCWSTR = const wchar_t*;
 using LPWSTR = wchar_t*;
 using PVOID = void*;
 

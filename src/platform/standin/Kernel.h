@@ -29,6 +29,10 @@ DWORD WINAPI GetTickCount();
 // a handle that is not open.
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll,
                                        DWORD dwMilliseconds, DWORD dwWakeMask);
+// The high-resolution clock at 10 MHz, as Wine's: the stand-in's clock, so
+// simulated time moves it too (in whole milliseconds).
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 // Each call is noted for the tests (TimerControl.h).
 void WINAPI Sleep(DWORD dwMilliseconds);
 

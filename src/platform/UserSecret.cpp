@@ -1,9 +1,9 @@
-#include "base/UserSecret.h"
+#include "platform/UserSecret.h"
 
 #include <string>
 
-#include "base/Base64.h"
 #include "platform/Api.h"
+#include "platform/Base64.h"
 #include "platform/Exception.h"
 #include "platform/UniqueHandle.h"
 
@@ -32,14 +32,14 @@ std::string ProtectForUser(const std::string& secret) {
     throw Exception("Das Passwort konnte nicht gesch\xFCtzt werden (Fehler " +
                     std::to_string(GetLastError()) + ")");
   }
-  return Base64Encode(TakeBlob(out));
+  return EncodeBase64(TakeBlob(out));
 }
 
 std::optional<std::string> UnprotectForUser(const std::string& protectedText) {
   if (protectedText.empty()) {
     return std::string{};
   }
-  std::optional<std::string> bytes = Base64Decode(protectedText);
+  std::optional<std::string> bytes = DecodeBase64(protectedText);
   if (!bytes || bytes->empty()) {
     return std::nullopt;
   }

@@ -2,13 +2,13 @@
 // never shows in the stored text, and anything that cannot be read back reads
 // as no password. Runs on the stand-in and, in the Windows tests, on the
 // system's own data protection under Wine.
-#include "base/UserSecret.h"
+#include "platform/UserSecret.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "base/Base64.h"
+#include "platform/Base64.h"
 
 #if !defined(_WIN32)
 #include "platform/standin/CryptControl.h"
@@ -34,7 +34,7 @@ TEST_F(UserSecretTest, ASecretComesBackAndIsNeverInTheStoredText) {
   for (const std::string& secret : secrets) {
     const std::string stored = ProtectForUser(secret);
     EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
-    const auto stored_bytes = Base64Decode(stored);
+    const auto stored_bytes = DecodeBase64(stored);
     ASSERT_TRUE(stored_bytes.has_value());
     EXPECT_EQ(stored_bytes->find(secret), std::string::npos) << secret;
     EXPECT_EQ(UnprotectForUser(stored), secret);
@@ -48,10 +48,10 @@ TEST_F(UserSecretTest, NoPasswordIsStoredAsNothing) {
 
 TEST_F(UserSecretTest, TextThatCannotBeReadBackIsNoPassword) {
   const std::string stored = ProtectForUser("geheim");
-  std::string damaged = *Base64Decode(stored);
+  std::string damaged = *DecodeBase64(stored);
   damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
-  const std::string unreadable[] = {"geheim", "not base64!", Base64Encode("geheim"),
-                                    Base64Encode(damaged), stored.substr(0, stored.size() - 4)};
+  const std::string unreadable[] = {"geheim", "not base64!", EncodeBase64("geheim"),
+                                    EncodeBase64(damaged), stored.substr(0, stored.size() - 4)};
   for (const std::string& text : unreadable) {
     EXPECT_FALSE(UnprotectForUser(text).has_value()) << text;
   }
