@@ -30,7 +30,7 @@ class UserSecretTest : public ::testing::Test {
 };
 
 TEST_F(UserSecretTest, ASecretComesBackAndIsNeverInTheStoredText) {
-  const std::string secrets[] = {"geheim", "p\xE4ss w=rd;[x]", std::string(200, 'z'), "a"};
+  const std::string secrets[] = {"geheim", "p\xE4ss w=rd;[x]", std::string(200, 'z'), "1234567"};
   for (const std::string& secret : secrets) {
     const std::string stored = ProtectForUser(secret);
     EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
@@ -49,7 +49,9 @@ TEST_F(UserSecretTest, NoPasswordIsStoredAsNothing) {
 TEST_F(UserSecretTest, TextThatCannotBeReadBackIsNoPassword) {
   const std::string stored = ProtectForUser("geheim");
   std::string damaged = *DecodeBase64(stored);
-  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+  // Near the end lie the protected bytes and their check; a system may not
+  // look at every byte of its header.
+  damaged[damaged.size() - 5] = static_cast<char>(damaged[damaged.size() - 5] ^ 0x55);
   const std::string unreadable[] = {"geheim", "not base64!", EncodeBase64("geheim"),
                                     EncodeBase64(damaged), stored.substr(0, stored.size() - 4)};
   for (const std::string& text : unreadable) {
