@@ -17,6 +17,9 @@ class TButton : public TWinControl {
   // The default button is the one that Enter presses.
   bool GetDefault() const { return FDefault; }
   void SetDefault(bool isDefault) { FDefault = isDefault; }
+  // The cancel button is the one that Escape presses.
+  bool GetCancel() const { return FCancel; }
+  void SetCancel(bool isCancel) { FCancel = isCancel; }
   // The character that the ampersand in the caption marks, lower case; 0
   // when there is none.
   char GetAccessKey() const;
@@ -30,4 +33,5 @@ class TButton : public TWinControl {
  private:
   TModalResult FModalResult = mrNone;
   bool FDefault = false;
+  bool FCancel = false;
 };

@@ -7,7 +7,7 @@
 #include "framework/Types.h"
 #include "framework/WindowImpl.h"
 
-enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, TrackBar };
+enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, TrackBar, CheckBox };
 
 class TControlImpl;
 
@@ -32,6 +32,9 @@ struct TControlParams {
   bool Visible = true;
   bool TabStop = true;
   int MaxLength = 0;
+  // An edit field that shows this character in place of each typed one; 0
+  // shows the text.
+  char PasswordChar = 0;
   bool Default = false;
 };
 

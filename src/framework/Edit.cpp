@@ -14,6 +14,7 @@ void TCustomEdit::SetMaxLength(int length) {
 void TCustomEdit::FillParams(TControlParams& params) const {
   TWinControl::FillParams(params);
   params.MaxLength = FMaxLength;
+  params.PasswordChar = FPasswordChar;
 }
 
 TSelection TCustomEdit::GetSelection() const {

@@ -10,6 +10,11 @@ class TCustomEdit : public TWinControl {
 
   int GetMaxLength() const { return FMaxLength; }
   void SetMaxLength(int length);
+  // A field for a secret shows this character for each one typed (0: the
+  // text itself). Set before the form makes its window, as a form
+  // description does.
+  char GetPasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char passwordChar) { FPasswordChar = passwordChar; }
   TSelection GetSelection() const;
   void SetSelection(const TSelection& selection);
   void SelectAll();
@@ -25,6 +30,7 @@ class TCustomEdit : public TWinControl {
 
  private:
   int FMaxLength = 0;
+  char FPasswordChar = 0;
 };
 
 class TEdit : public TCustomEdit {

@@ -218,6 +218,16 @@ TButton* TCustomForm::DefaultButton() const {
   return nullptr;
 }
 
+TButton* TCustomForm::CancelButton() const {
+  for (TControl* control : FControls) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && button->GetCancel() && button->CanFocus()) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
 void TCustomForm::DoClose(TCloseAction& action) {
   if (OnClose) {
     OnClose(this, action);
@@ -360,6 +370,14 @@ void TCustomForm::WndProc(TMessage& message) {
         // Enter, where no button answered for the default one.
         if (LoWord(message.WParam) == IDOK) {
           if (TButton* button = DefaultButton()) {
+            button->Click();
+          }
+          message.Result = 0;
+          return;
+        }
+        // Escape, which the dialog keys send as the cancel command.
+        if (LoWord(message.WParam) == IDCANCEL) {
+          if (TButton* button = CancelButton()) {
             button->Click();
           }
           message.Result = 0;

@@ -122,6 +122,7 @@ class TCustomForm : public TComponent, public TWindowHost {
   // Asks the close event whether the modal run may end with its result.
   void CloseModal();
   TButton* DefaultButton() const;
+  TButton* CancelButton() const;
 
   TWindowParams FParams;
   TPosition FPosition = poDesigned;

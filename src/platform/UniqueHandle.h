@@ -96,3 +96,11 @@ struct FileStreamTraits {
   static void Close(std::FILE* file) noexcept { std::fclose(file); }
 };
 using UniqueFileStream = UniqueHandle<FileStreamTraits>;
+
+// A WinHTTP session, connection or request.
+struct InternetHandleTraits {
+  using Handle = HINTERNET;
+  static HINTERNET Invalid() noexcept { return nullptr; }
+  static void Close(HINTERNET handle) noexcept { WinHttpCloseHandle(handle); }
+};
+using UniqueInternet = UniqueHandle<InternetHandleTraits>;

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "framework/Application.h"
 #include "framework/Place.h"
+#include "platform/UserSecret.h"
 #include "ui/DeviceSelector.h"
 #include "ui/WaitPumpingMessages.h"
 
@@ -32,7 +34,7 @@ TTB::~TTB() = default;
 
 void TTB::CreateComponents() {
   SetCaption("DoviVoveVidi");
-  SetClientSize(490, 70);
+  SetClientSize(490, 118);
   SetBorderStyle(bsSingle);
   SetLeft(0);
   SetTop(0);
@@ -108,6 +110,15 @@ void TTB::CreateComponents() {
   lVLCTitle = &Place<TStaticText>(*this, "lVLCTitle", 216, 8, 44, 17);
   lVLCTitle->SetCaption("lVLCTitle");
   lVLCTitle->SetTabOrder(8);
+
+  lVlcStatus = &Place<TLabel>(*this, "lVlcStatus", 136, 77, 265, 13);
+  lVlcStatus->SetCaption("aus");
+
+  bVlcSettings = &Place<TButton>(*this, "bVlcSettings", 407, 70, 75, 25);
+  bVlcSettings->SetCaption("VLC\x85");
+  bVlcSettings->SetAnchors(akTop | akRight);
+  bVlcSettings->SetTabOrder(9);
+  bVlcSettings->OnClick = [this](TObject* sender) { bVlcSettingsClick(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -131,6 +142,10 @@ void TTB::FormCreate(TObject*) {
       FSettings->SetInteger(kSlotDevice, 0);
     }
     FVLC = std::make_unique<TVLC>();
+    // A password that cannot be read back (another user's file) is no
+    // password; the stored text stays until the user enters a new one.
+    FVlcPassword = UnprotectForUser(FSettings->Extensions().VlcPassword).value_or("");
+    ApplyVlcFollowing();
     ShowTime();
     FAeroGlass = &Create<TAeroGlass>();
     FAeroGlass->SetSheetOfGlass(true);
@@ -157,6 +172,7 @@ void TTB::FormClose(TObject*, TCloseAction&) {
 void TTB::FormDestroy(TObject*) {
   FMTC.reset();
   FVLC.reset();
+  FVlcWeb.reset();
   FSettings.reset();
 }
 
@@ -182,6 +198,7 @@ void TTB::Timer1Timer(TObject*) {
     return;
   }
   ShowTime();
+  ShowVlcStatus();
   if (FTitleRefreshCount > 0) {
     lVLCTitle->SetCaption(FVLC->GetTitle());
     --FTitleRefreshCount;
@@ -264,4 +281,59 @@ void TTB::eDelayExit(TObject*) {
   const std::int32_t fallback = FSettings->GetInteger(kSlotDelay);
   FSettings->SetInteger(kSlotDelay, TryStrToInt(eDelay->GetText()).value_or(fallback));
   eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
+}
+
+TVlcFollowSettings TTB::GetVlcFollowSettings() const {
+  TVlcFollowSettings settings;
+  if (FSettings != nullptr) {
+    const TMTCExtensions& extensions = FSettings->Extensions();
+    settings.FollowVlc = extensions.FollowVlc;
+    settings.Host = extensions.VlcHost;
+    settings.Port = extensions.VlcPort;
+    settings.Password = FVlcPassword;
+  }
+  return settings;
+}
+
+void TTB::ApplyVlcFollowing() {
+  // Each change starts over: the old remote asked with the old settings.
+  FVlcWeb.reset();
+  const TMTCExtensions& extensions = FSettings->Extensions();
+  if (extensions.FollowVlc) {
+    FVlcWeb = std::make_unique<TVLCWeb>(TVlcWebAddress{
+        extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort), FVlcPassword});
+  }
+  ShowVlcStatus();
+}
+
+void TTB::ShowVlcStatus() {
+  if (FSettings == nullptr) {
+    return;
+  }
+  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc, FVlcWeb != nullptr
+                                                                              ? FVlcWeb->Snapshot()
+                                                                              : TVlcWebSnapshot{}));
+}
+
+void TTB::bVlcSettingsClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  const std::optional<TVlcFollowSettings> chosen =
+      TVlcSettingsDialog::ExecuteVlcSettings(GetVlcFollowSettings(), this);
+  if (!chosen) {
+    return;
+  }
+  TMTCExtensions& extensions = FSettings->Extensions();
+  extensions.FollowVlc = chosen->FollowVlc;
+  extensions.VlcHost = chosen->Host;
+  extensions.VlcPort = chosen->Port;
+  if (chosen->Password != FVlcPassword) {
+    extensions.VlcPassword = ProtectForUser(chosen->Password);
+    FVlcPassword = chosen->Password;
+  }
+  ApplyVlcFollowing();
+  // Saved at once: settings made in a dialog should not wait for the window
+  // to close.
+  FSettings->Save();
 }

@@ -3,6 +3,7 @@
 // code and the player together, with a signed start delay between them.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/MTCClass.h"
 #include "framework/Button.h"
@@ -14,8 +15,11 @@
 #include "framework/Timer.h"
 #include "framework/XPMan.h"
 #include "player/VLC.h"
+#include "player/VlcWeb.h"
 #include "ui/AeroGlass.h"
 #include "ui/MTCSettings.h"
+#include "ui/VlcSettingsDialog.h"
+#include "ui/VlcStatusText.h"
 
 class TTB : public TForm {
  public:
@@ -39,6 +43,8 @@ class TTB : public TForm {
   TLabel* Label1;
   TLabel* Label2;
   TStaticText* lVLCTitle;
+  TLabel* lVlcStatus;
+  TButton* bVlcSettings;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -50,20 +56,30 @@ class TTB : public TForm {
   void bSyncClick(TObject* sender);
   void bSelectMidiClick(TObject* sender);
   void eDelayExit(TObject* sender);
+  void bVlcSettingsClick(TObject* sender);
 
   void ShowTime();
+  // The line about following the player, from the settings and the link.
+  void ShowVlcStatus();
   void SettingsBeforeSave(TSettings& sender);
 
   // What start-up made; nullptr where it did not get that far.
   TMTC* GetMTC() const { return FMTC.get(); }
   TVLC* GetVLC() const { return FVLC.get(); }
+  // nullptr while following is off.
+  TVLCWeb* GetVlcWeb() const { return FVlcWeb.get(); }
   TMTCSettings* GetSettings() const { return FSettings.get(); }
   TAeroGlass* GetAeroGlass() const { return FAeroGlass; }
   std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
   bool StartedUp() const { return FStartedUp; }
+  // Following as the window uses it, the password in the clear.
+  TVlcFollowSettings GetVlcFollowSettings() const;
 
  private:
   void CreateComponents();
+  // Takes the following settings into use: the remote over the web
+  // interface is made for them, or dropped when following is off.
+  void ApplyVlcFollowing();
 
   std::int32_t FTitleRefreshCount = 0;
   std::unique_ptr<TMTC> FMTC;
@@ -71,6 +87,12 @@ class TTB : public TForm {
   // Owned as a component: it goes with the window's other components.
   TAeroGlass* FAeroGlass = nullptr;
   std::unique_ptr<TMTCSettings> FSettings;
+  // The web interface's password in the clear, only in memory; the settings
+  // hold it protected. Empty when the stored one could not be read back.
+  std::string FVlcPassword;
+  // The remote over the player's web interface, while following is on. Its
+  // worker thread shares nothing with the window but what TVLCWeb guards.
+  std::unique_ptr<TVLCWeb> FVlcWeb;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.

@@ -277,6 +277,12 @@ if [[ ${MTC_E2E_DIALOG:-1} == 1 ]]; then
   source "$here/dialog.sh"
 fi
 
+# MTC_E2E_VLC_SETTINGS=0 leaves this step out.
+if [[ ${MTC_E2E_VLC_SETTINGS:-1} == 1 ]]; then
+  # shellcheck source=tests/e2e/vlc-settings.sh
+  source "$here/vlc-settings.sh"
+fi
+
 # ---- 10. closing saves, the second start restores -------------------------------------------
 
 echo "# 10. closing writes the settings, a second start restores them"

@@ -50,10 +50,19 @@ class TDialogProbe : public TForm {
     other->SetCaption("&Anders");
     other->SetTabOrder(0);
     other->OnClick = [this](TObject*) { ++otherClicks; };
+    cancel = &Create<TButton>();
+    cancel->SetParent(this);
+    cancel->SetCaption("Abbrechen");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetTabOrder(2);
+    cancel->OnClick = [this](TObject*) { ++cancelClicks; };
   }
   TButton* ok;
   TButton* other;
+  TButton* cancel;
   int otherClicks = 0;
+  int cancelClicks = 0;
 };
 
 class FormModalTest : public HeadlessApp {
@@ -93,6 +102,8 @@ TEST_F(FormModalTest, TheRunEndsWithTheResultOfHowTheFormWasLeft) {
       {"Alt+N", [](TDialogProbe& d) { headless::PressAccessKey(d, 'N'); }, mrOk},
       {"Alt+n", [](TDialogProbe& d) { headless::PressAccessKey(d, 'n'); }, mrOk},
       {"the close button", [](TDialogProbe& d) { headless::CloseForm(d); }, mrCancel},
+      {"Escape presses the cancel button", [](TDialogProbe& d) { headless::PressEscape(d); },
+       mrCancel},
       {"another button, then the close button",
        [](TDialogProbe& d) {
          headless::PressAccessKey(d, 'a');
@@ -102,11 +113,14 @@ TEST_F(FormModalTest, TheRunEndsWithTheResultOfHowTheFormWasLeft) {
   };
   for (const EndCase& c : cases) {
     const int otherBefore = dialog->otherClicks;
+    const int cancelBefore = dialog->cancelClicks;
     EXPECT_EQ(RunWith([&] { c.input(*dialog); }), c.result) << c.name;
     EXPECT_FALSE(dialog->GetVisible()) << c.name;
     EXPECT_FALSE(dialog->IsModal()) << c.name;
     EXPECT_TRUE(main->GetEnabled()) << c.name;
     EXPECT_EQ(dialog->otherClicks - otherBefore, std::string(c.name).find("another") == 0 ? 1 : 0)
+        << c.name;
+    EXPECT_EQ(dialog->cancelClicks - cancelBefore, std::string(c.name).find("Escape") == 0 ? 1 : 0)
         << c.name;
   }
 }
@@ -146,6 +160,17 @@ TEST_F(FormModalTest, EnterDoesNothingWithoutADefaultButtonThatCanBePressed) {
               headless::CloseForm(*dialog);
             }),
             mrCancel);
+}
+
+TEST_F(FormModalTest, EscapeDoesNothingWithoutACancelButtonThatCanBePressed) {
+  dialog->cancel->SetEnabled(false);
+  EXPECT_EQ(RunWith([this] {
+              headless::PressEscape(*dialog);
+              EXPECT_TRUE(dialog->GetVisible());
+              headless::Click(*dialog->ok);
+            }),
+            mrOk);
+  EXPECT_EQ(dialog->cancelClicks, 0);
 }
 
 TEST_F(FormModalTest, ACloseEventThatSaysNoKeepsTheRunGoing) {

@@ -28,15 +28,16 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_EQ(tb.GetName(), "TB");
   EXPECT_EQ(tb.GetCaption(), "DoviVoveVidi");
   EXPECT_EQ(tb.GetClientWidth(), 490);
-  EXPECT_EQ(tb.GetClientHeight(), 70);
+  EXPECT_EQ(tb.GetClientHeight(), 118);
   EXPECT_EQ(tb.GetBorderStyle(), bsSingle);
   EXPECT_EQ(tb.GetColor(), clBtnFace);
   EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
-  const std::vector<std::string> order{
-      "bPlayPause",  "bReset",       "bStop",  "bSetTime", "bSync",  "XPManifest1", "eTime",
-      "bSelectMidi", "lOldVLCTitle", "Timer1", "eDelay",   "Label1", "Label2",      "lVLCTitle"};
+  const std::vector<std::string> order{"bPlayPause",   "bReset",      "bStop",      "bSetTime",
+                                       "bSync",        "XPManifest1", "eTime",      "bSelectMidi",
+                                       "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
+                                       "Label2",       "lVLCTitle",   "lVlcStatus", "bVlcSettings"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -70,6 +71,8 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"eDelay", "0", {325, 39, 47, 21}, 7, akLeft | akTop, true},
       {"Label2", "ms", {378, 42, 13, 13}, -1, akLeft | akTop, true},
       {"bSelectMidi", "Midi Ausgang", {407, 39, 75, 25}, 6, akTop | akRight, true},
+      {"lVlcStatus", "aus", {136, 77, 265, 13}, -1, akLeft | akTop, true},
+      {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 9, akTop | akRight, true},
   };
   // The first display tick has read the player's title.
   headless::RunFor(770);

@@ -42,6 +42,22 @@ void Click(TButton& button) {
                0);
 }
 
+void Click(TCheckBox& box) {
+  TCustomForm* form = box.GetParent();
+  if (form == nullptr || !box.CanFocus()) {
+    return;
+  }
+  Focus(box);
+  if (!box.CanFocus()) {
+    return;
+  }
+  if (auto* native = dynamic_cast<TCheckBoxImpl*>(box.GetImpl())) {
+    native->SetChecked(!native->GetChecked());
+  }
+  SendMessageA(form->GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(box.ControlId()) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
+}
+
 void Type(TWinControl& control, const std::string& keys) {
   Focus(control);
   auto* edit = dynamic_cast<TCustomEdit*>(&control);
@@ -67,6 +83,14 @@ void PressEnter(TCustomForm& form) {
   }
   SendMessageA(form.GetHandle(), WM_COMMAND,
                static_cast<WPARAM>(IDOK) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
+}
+
+void PressEscape(TCustomForm& form) {
+  if (!form.GetEnabled()) {
+    return;
+  }
+  SendMessageA(form.GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(IDCANCEL) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
 }
 
 void PressAccessKey(TCustomForm& form, char key) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Button.h"
+#include "framework/CheckBox.h"
 #include "framework/Control.h"
 #include "framework/Form.h"
 #include "framework/ListBox.h"
@@ -34,6 +35,8 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // its exit event), then the click goes through the form's window procedure.
 // A disabled or hidden button ignores it.
 void Click(TButton& button);
+// A click on a check box: it takes the focus, toggles, and notifies its form.
+void Click(TCheckBox& box);
 void Focus(TWinControl& control);
 // Focuses the edit field and types the characters; '\b' is Backspace.
 void Type(TWinControl& control, const std::string& keys);
@@ -43,6 +46,8 @@ void CloseForm(TCustomForm& form);
 // Enter in a form: the command that the dialog keys give, which the form's
 // default button answers.
 void PressEnter(TCustomForm& form);
+// Escape in a form: the cancel command, which the form's cancel button answers.
+void PressEscape(TCustomForm& form);
 // Alt with a key: clicks the button whose caption marks that key.
 void PressAccessKey(TCustomForm& form, char key);
 // A click on an entry of a list (-1: below the last one, which selects

@@ -28,12 +28,16 @@ WindowKind KindOf(const TControlParams& params) {
   switch (params.Kind) {
     case TControlKind::Button:
       return {L"BUTTON", static_cast<DWORD>(params.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+    case TControlKind::CheckBox:
+      return {L"BUTTON", static_cast<DWORD>(BS_AUTOCHECKBOX), 0};
     case TControlKind::Label:
     case TControlKind::StaticText:
       return {L"STATIC", SS_LEFT, 0};
     case TControlKind::Edit:
     case TControlKind::MaskEdit:
-      return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+      return {L"EDIT",
+              static_cast<DWORD>(ES_AUTOHSCROLL | (params.PasswordChar != 0 ? ES_PASSWORD : 0)),
+              WS_EX_CLIENTEDGE};
     case TControlKind::ListBox:
       // Entries stay in the order they come; the height is the one asked
       // for, not rounded down to whole entries.
@@ -74,6 +78,10 @@ NativeControl::NativeControl(const TControlParams& params, TWindowImpl& parent, 
   SetWindowSubclass(handle_, &NativeControl::Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
   if (params.MaxLength > 0) {
     SetMaxLength(params.MaxLength);
+  }
+  if (IsEdit(kind_) && params.PasswordChar != 0) {
+    SendMessageW(handle_, EM_SETPASSWORDCHAR,
+                 static_cast<WPARAM>(static_cast<unsigned char>(params.PasswordChar)), 0);
   }
 }
 

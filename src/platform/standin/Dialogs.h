@@ -14,6 +14,8 @@ inline constexpr WORD LBN_DBLCLK = 2;
 // The command of Enter in a window with dialog keys, and the answer of a
 // message box's OK button.
 inline constexpr int IDOK = 1;
+// The command of Escape in a window with dialog keys.
+inline constexpr int IDCANCEL = 2;
 
 // How a window names its default button to the dialog keys.
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;

@@ -114,6 +114,24 @@ DWORD WINAPI GetTickCount() {
   return standin::detail::MessageQueue::Instance().TickCount();
 }
 
+namespace {
+constexpr LONGLONG kPerformanceTicksPerSecond = 10'000'000;
+// Like a machine's that has run for a while, so that nothing mistakes the
+// counter's zero for a start.
+constexpr LONGLONG kPerformanceOrigin = 3'600 * kPerformanceTicksPerSecond;
+}  // namespace
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
+  const auto us = standin::detail::MessageQueue::Instance().ElapsedMicroseconds();
+  lpPerformanceCount->QuadPart = kPerformanceOrigin + static_cast<LONGLONG>(us) * 10;
+  return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
+  lpFrequency->QuadPart = kPerformanceTicksPerSecond;
+  return TRUE;
+}
+
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL,
                                        DWORD dwMilliseconds, DWORD dwWakeMask) {
   const long signalled = HandleTable::Instance().FindSignalled(nCount, pHandles);

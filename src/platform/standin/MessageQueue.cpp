@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/standin/Kernel.h"
 
@@ -230,6 +231,28 @@ DWORD MessageQueue::TickCount() {
 std::uint64_t MessageQueue::Elapsed() {
   Lock lock(mutex_);
   return NowLocked();
+}
+
+std::uint64_t MessageQueue::ElapsedMicroseconds() {
+  Lock lock(mutex_);
+  if (simulated_) {
+    return simulatedNow_ * 1000;
+  }
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
+}
+
+void MessageQueue::Pass(DWORD milliseconds) {
+  {
+    Lock lock(mutex_);
+    if (simulated_) {
+      simulatedNow_ += milliseconds;
+      lock.unlock();
+      changed_.notify_all();
+      return;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void MessageQueue::SetSimulated(bool simulated) {

@@ -34,6 +34,12 @@ class MessageQueue {
 
   DWORD TickCount();
   std::uint64_t Elapsed();
+  // The same clock in microseconds, for the performance counter. Simulated
+  // time moves in whole milliseconds.
+  std::uint64_t ElapsedMicroseconds();
+  // A wait that nothing can cut short, made by a stand-in call on whatever
+  // thread (a slow answer): simulated time moves on at once, real time sleeps.
+  void Pass(DWORD milliseconds);
   void SetSimulated(bool simulated);
   void SetStallLimit(DWORD milliseconds);
   void SetTickCount(DWORD ticks);

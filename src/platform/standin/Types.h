@@ -13,6 +13,8 @@ using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using LONG = std::int32_t;
 using CHAR = char;
+using WCHAR = wchar_t;
+using LONGLONG = std::int64_t;
 using UINT_PTR = std::uintptr_t;
 using DWORD_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
@@ -21,9 +23,21 @@ using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 using LPSTR = char*;
 using LPCSTR = const char*;
+using LPCWSTR = const WCHAR*;
+using LPVOID = void*;
+using LPDWORD = DWORD*;
 using HANDLE = void*;
 using LCID = DWORD;
 using LCTYPE = DWORD;
+
+// Only the 64-bit whole of the two halves is used.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
 
 struct HWND__;
 using HWND = HWND__*;

@@ -8,3 +8,6 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <winhttp.h>
+// Data protection (CryptProtectData) for the stored password.
+#include <wincrypt.h>

@@ -1,0 +1,56 @@
+#pragma once
+// The second remote of VLC: its web interface (Lua HTTP, /requests/status.json)
+// instead of key strokes. A worker thread polls the player back to back, feeds
+// every answer to the player's clock (TPlayerClock) and keeps the latest
+// snapshot for the window and the time code; the commands are queued to the
+// same worker, so no caller ever waits for a request.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "player/PlayerClock.h"
+
+struct TVlcWebAddress {
+  std::string Host = "127.0.0.1";
+  std::uint16_t Port = 8080;
+  // VLC's web interface wants one; the user name stays empty.
+  std::string Password;
+};
+
+enum class TVlcWebConnection { Connecting, Connected, Unauthorized, Unreachable, BadReply };
+
+struct TVlcWebSnapshot {
+  TVlcWebConnection Connection = TVlcWebConnection::Connecting;
+  // A short German reason for the window when not Connected.
+  std::string Detail;
+  // The medium's title in Windows-1252, ready for the window.
+  std::string Title;
+  // The player's clock as the latest answer left it.
+  TPlayerClockModel Clock;
+};
+
+class TVlcWebWorker;
+
+class TVLCWeb {
+ public:
+  explicit TVLCWeb(TVlcWebAddress address);
+  // Stops the worker and waits for it: at most one request's time-outs.
+  ~TVLCWeb();
+  TVLCWeb(const TVLCWeb&) = delete;
+  TVLCWeb& operator=(const TVLCWeb&) = delete;
+
+  // Safe from any thread; never waits for a request.
+  TVlcWebSnapshot Snapshot() const;
+
+  // Queued to the worker, which sends them before its next poll. Each says
+  // what the player shall do, not what it shall toggle, so a repeat is
+  // harmless.
+  void Play();
+  void Pause();
+  void Stop();
+  // Whole seconds: VLC misreads a fraction.
+  void Seek(std::int32_t seconds);
+
+ private:
+  std::unique_ptr<TVlcWebWorker> FWorker;
+};

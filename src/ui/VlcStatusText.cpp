@@ -1,0 +1,28 @@
+#include "ui/VlcStatusText.h"
+
+namespace {
+
+std::string WithDetail(const std::string& text, const std::string& detail) {
+  return detail.empty() ? text : text + ": " + detail;
+}
+
+}  // namespace
+
+std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot) {
+  if (!following) {
+    return "aus";
+  }
+  switch (snapshot.Connection) {
+    case TVlcWebConnection::Connecting:
+      return "VLC-Web: verbinde\x85";
+    case TVlcWebConnection::Connected:
+      return "folgt VLC";
+    case TVlcWebConnection::Unreachable:
+      return WithDetail("VLC-Web nicht erreichbar", snapshot.Detail);
+    case TVlcWebConnection::Unauthorized:
+      return "VLC-Web: Passwort falsch";
+    case TVlcWebConnection::BadReply:
+      return WithDetail("VLC-Web: unverst\xE4ndliche Antwort", snapshot.Detail);
+  }
+  return "aus";
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The main window's line about following the player: which mode the time
+// code is in and, when it follows, how the player's web interface answers.
+#include <string>
+
+#include "player/VlcWeb.h"
+
+// "aus" when following is off, whatever the snapshot says: the window then
+// works by key strokes and a free-running time code.
+std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot);
