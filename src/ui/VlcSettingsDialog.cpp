@@ -66,7 +66,10 @@ void TVlcSettingsDialog::CreateComponents() {
   ePassword->SetPasswordChar('*');
   ePassword->SetTabOrder(3);
 
+  // Several lines: a label of fixed size, which the system wraps.
   lHelp = &Place<TLabel>(*this, "lHelp", 8, 118, 296, 78);
+  lHelp->SetAutoSize(false);
+  lHelp->SetBounds(8, 118, 296, 78);
   lHelp->SetCaption(kHelp);
 
   bOk = &Place<TButton>(*this, "bOk", 148, 199, 75, 25);
