@@ -95,7 +95,7 @@ TEST_F(VlcSettingsDialogWin32, TheNativeBoxChecksItselfThePasswordIsHiddenAndEnt
     RECT place{};
     GetWindowRect(help, &place);
     EXPECT_EQ(place.right - place.left, 296);
-    EXPECT_EQ(place.bottom - place.top, 78);
+    EXPECT_EQ(place.bottom - place.top, 104);
     SetWindowTextW(Edit(dialog, 1), L"9090");
     SetWindowTextW(password, L"geheim");
     SetFocus(password);
