@@ -111,7 +111,10 @@ void TTB::CreateComponents() {
   lVLCTitle->SetCaption("lVLCTitle");
   lVLCTitle->SetTabOrder(8);
 
+  // Fixed in size: a long reason is cut rather than running under "VLC…".
   lVlcStatus = &Place<TLabel>(*this, "lVlcStatus", 136, 77, 265, 13);
+  lVlcStatus->SetAutoSize(false);
+  lVlcStatus->SetBounds(136, 77, 265, 13);
   lVlcStatus->SetCaption("aus");
 
   bVlcSettings = &Place<TButton>(*this, "bVlcSettings", 407, 70, 75, 25);

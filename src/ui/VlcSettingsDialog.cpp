@@ -39,7 +39,7 @@ TVlcSettingsDialog::TVlcSettingsDialog(TComponent* owner) : TForm(owner) {
 
 void TVlcSettingsDialog::CreateComponents() {
   SetCaption("VLC folgen");
-  SetClientSize(312, 232);
+  SetClientSize(312, 262);
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetColor(clBtnFace);
@@ -66,16 +66,19 @@ void TVlcSettingsDialog::CreateComponents() {
   ePassword->SetPasswordChar('*');
   ePassword->SetTabOrder(3);
 
-  lHelp = &Place<TLabel>(*this, "lHelp", 8, 118, 296, 78);
+  // Several lines: a label of fixed size, which the system wraps.
+  lHelp = &Place<TLabel>(*this, "lHelp", 8, 118, 296, 104);
+  lHelp->SetAutoSize(false);
+  lHelp->SetBounds(8, 118, 296, 104);
   lHelp->SetCaption(kHelp);
 
-  bOk = &Place<TButton>(*this, "bOk", 148, 199, 75, 25);
+  bOk = &Place<TButton>(*this, "bOk", 148, 229, 75, 25);
   bOk->SetCaption("OK");
   bOk->SetDefault(true);
   bOk->SetTabOrder(4);
   bOk->OnClick = [this](TObject* sender) { bOkClick(sender); };
 
-  bCancel = &Place<TButton>(*this, "bCancel", 229, 199, 75, 25);
+  bCancel = &Place<TButton>(*this, "bCancel", 229, 229, 75, 25);
   bCancel->SetCaption("Abbrechen");
   bCancel->SetCancel(true);
   bCancel->SetModalResult(mrCancel);

@@ -81,6 +81,21 @@ TEST_F(VlcSettingsDialogWin32, TheNativeBoxChecksItselfThePasswordIsHiddenAndEnt
     EXPECT_NE(GetWindowLongW(password, GWL_STYLE) & ES_PASSWORD, 0);
     EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), L'*');
     EXPECT_EQ(GetWindowLongW(Edit(dialog, 0), GWL_STYLE) & ES_PASSWORD, 0);
+    // The help keeps its lines: the system wraps it in its place.
+    HWND help = nullptr;
+    for (HWND child = FindWindowExW(dialog, nullptr, L"Static", nullptr); child != nullptr;
+         child = FindWindowExW(dialog, child, L"Static", nullptr)) {
+      wchar_t text[32] = {};
+      GetWindowTextW(child, text, 32);
+      if (std::wstring(text).rfind(L"VLC folgen braucht", 0) == 0) {
+        help = child;
+      }
+    }
+    ASSERT_NE(help, nullptr);
+    RECT place{};
+    GetWindowRect(help, &place);
+    EXPECT_EQ(place.right - place.left, 296);
+    EXPECT_EQ(place.bottom - place.top, 104);
     SetWindowTextW(Edit(dialog, 1), L"9090");
     SetWindowTextW(password, L"geheim");
     SetFocus(password);
