@@ -82,6 +82,7 @@ void TMTC::StartTimer() {
   if (FTimerId != 0) {
     return;
   }
+  ApplyChosenRate();
   // Receivers still hold where the last stream left off; a stream that went on
   // from elsewhere would reach them only after two frames, as a jump they
   // cannot tell from a fault.
@@ -159,18 +160,22 @@ void TMTC::ZeroTime() {
   AnnounceTime();
 }
 
-bool TMTC::SetFrameRate(TFrameRate rate) {
+void TMTC::SetFrameRate(TFrameRate rate) {
   std::lock_guard guard(FTickLock);
-  if (FTimerId != 0) {
-    return false;
+  FChosenRate = rate;
+  if (FTimerId == 0) {
+    ApplyChosenRate();
   }
-  if (rate != FRate) {
-    FRate = rate;
-    FTime = NearestValidTime(FTime, rate);
-    // Receivers learn the rate from piece 7 only after a whole cycle.
-    AnnounceTime();
+}
+
+void TMTC::ApplyChosenRate() {
+  if (FChosenRate == FRate) {
+    return;
   }
-  return true;
+  FRate = FChosenRate;
+  FTime = NearestValidTime(FTime, FRate);
+  // Receivers learn the rate from piece 7 only after a whole cycle.
+  AnnounceTime();
 }
 
 TFrameRate TMTC::GetFrameRate() const {

@@ -56,10 +56,12 @@ class TMTC : public TMidi {
   // and the stream goes on from 00:00:00:00 with piece 0.
   void ZeroTime();
 
-  // Only while stopped; false and nothing changed while running. The time
-  // keeps hours, minutes and seconds; its frame moves to the nearest valid
-  // one of the new rate, and a full frame tells receivers the new rate.
-  bool SetFrameRate(TFrameRate rate);
+  // The rate applies at once while stopped, and while running at the next
+  // StartTimer, so a stream never changes its rate in the middle. Applying
+  // it keeps hours, minutes and seconds, moves the frame to the nearest one
+  // of the new rate, and tells receivers the new rate with a full frame.
+  void SetFrameRate(TFrameRate rate);
+  // The rate of the stream: the one in effect, not one chosen for the next start.
   TFrameRate GetFrameRate() const;
 
   TMTCTime GetTime() const;
@@ -82,6 +84,7 @@ class TMTC : public TMidi {
   // All need FTickLock held by the caller.
   void SendQuarterFrame();
   void SendDuePieces();
+  void ApplyChosenRate();
   // Sends FTime as a full frame and restarts the cycle at piece 0 with it, so
   // the next pieces carry the announced time rather than a latched older one.
   void AnnounceTime();
@@ -92,10 +95,11 @@ class TMTC : public TMidi {
   // Lock order: the registry of live generators (a tick only), this lock, the
   // port's output lock.
   mutable std::mutex FTickLock;
-  TMTCTime FTime;                       // guarded by FTickLock
-  TFrameRate FRate = TFrameRate::fr25;  // guarded by FTickLock
-  std::uint8_t FPiece = 0;              // guarded by FTickLock
-  UINT FTimerId = 0;                    // guarded by FTickLock
+  TMTCTime FTime;                             // guarded by FTickLock
+  TFrameRate FRate = TFrameRate::fr25;        // guarded by FTickLock
+  TFrameRate FChosenRate = TFrameRate::fr25;  // guarded by FTickLock; FRate from the next start
+  std::uint8_t FPiece = 0;                    // guarded by FTickLock
+  UINT FTimerId = 0;                          // guarded by FTickLock
   // Guarded by FTickLock. The time the receivers have been told, stepped on
   // with the stream: set by each full frame and each piece 0, advanced with
   // FTime. It differs from FTime after a SetTime while running that no piece 0

@@ -7,7 +7,7 @@
 #include "framework/Types.h"
 #include "framework/WindowImpl.h"
 
-enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, TrackBar };
+enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, ComboBox, TrackBar };
 
 class TControlImpl;
 

@@ -71,6 +71,7 @@ std::size_t SentCount() {
 class Generator : public testing::Test {
  protected:
   void SetUp() override {
+    standin::ResetKernel();
     standin::ResetTimers();
     standin::ResetMidiOut();
     standin::SetMidiOutDevices({{"Out 0"}, {"Out 1"}, {"Out 2"}, {"Busy", false}});
@@ -80,6 +81,7 @@ class Generator : public testing::Test {
     EXPECT_TRUE(standin::MidiOutMisuses().empty()) << "a call named a handle that was not open";
     standin::ResetTimers();
     standin::ResetMidiOut();
+    standin::ResetKernel();
   }
 
   // Ticks of the running timer, as the system makes them.
@@ -87,6 +89,17 @@ class Generator : public testing::Test {
     for (int i = 0; i < count; ++i) {
       ASSERT_TRUE(standin::FireTimer(mtc.GetTimerId())) << "no timer runs";
     }
+  }
+
+  // Off 25 frames per second, in simulated time: a millisecond on and a wake,
+  // until that many more messages have gone.
+  static void WakeUntilSent(TMTC& mtc, std::size_t count) {
+    const std::size_t until = SentCount() + count;
+    for (int ms = 0; ms < 1000 && SentCount() < until; ++ms) {
+      standin::AdvanceTime(1);
+      Tick(mtc);
+    }
+    ASSERT_EQ(SentCount(), until);
   }
 };
 
@@ -637,71 +650,70 @@ void Ticks(TMTC& mtc, int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, GeneratorAnnounces,
-    testing::Values(
-        AnnounceScene{"SetWhileStopped",
-                      [](TMTC& mtc) { mtc.SetTime(17, 2, 3, 4); },
-                      {{{17, 2, 3, 4}, TFrameRate::fr25}},
-                      0},
-        AnnounceScene{"SetWhileStoppedMidCycle",
-                      [](TMTC& mtc) {
-                        mtc.StartTimer();
-                        Ticks(mtc, 3);
-                        mtc.StopTimer();
-                        mtc.SetTime(1, 0, 0, 0);
-                      },
-                      {{{1, 0, 0, 0}, TFrameRate::fr25}},
-                      0},
-        AnnounceScene{"ZeroWhileStopped",
-                      [](TMTC& mtc) {
-                        mtc.StartTimer();
-                        Ticks(mtc, 5);
-                        mtc.StopTimer();
-                        mtc.ZeroTime();
-                      },
-                      {{{0, 0, 0, 0}, TFrameRate::fr25}},
-                      0},
-        AnnounceScene{"StartAfterATimeNoPieceZeroCarried",
-                      [](TMTC& mtc) {
-                        mtc.StartTimer();
-                        Ticks(mtc, 2);
-                        mtc.SetTime(3, 4, 5, 6);
-                        mtc.StopTimer();
-                        mtc.StartTimer();
-                      },
-                      {{{3, 4, 5, 6}, TFrameRate::fr25}},
-                      0},
-        AnnounceScene{"RateChosenWhileStopped",
-                      [](TMTC& mtc) { EXPECT_TRUE(mtc.SetFrameRate(TFrameRate::fr30)); },
-                      {{{0, 0, 0, 0}, TFrameRate::fr30}},
-                      0},
-        AnnounceScene{"StreamRunsOnAcrossStopAndStart",
-                      [](TMTC& mtc) {
-                        mtc.StartTimer();
-                        Ticks(mtc, 300);
-                        mtc.StopTimer();
-                        mtc.StartTimer();
-                        Ticks(mtc, 5);
-                        mtc.StopTimer();
-                        mtc.StartTimer();
-                        Ticks(mtc, 300);
-                      },
-                      {},
-                      5},
-        AnnounceScene{"SetWhileRunningCarriedByPieceZero",
-                      [](TMTC& mtc) {
-                        mtc.StartTimer();
-                        Ticks(mtc, 3);
-                        mtc.SetTime(3, 4, 5, 6);
-                        Ticks(mtc, 6);
-                        mtc.StopTimer();
-                        mtc.StartTimer();
-                      },
-                      {},
-                      1},
-        AnnounceScene{"SameRateChosenAgain",
-                      [](TMTC& mtc) { EXPECT_TRUE(mtc.SetFrameRate(TFrameRate::fr25)); },
-                      {},
-                      0}),
+    testing::Values(AnnounceScene{"SetWhileStopped",
+                                  [](TMTC& mtc) { mtc.SetTime(17, 2, 3, 4); },
+                                  {{{17, 2, 3, 4}, TFrameRate::fr25}},
+                                  0},
+                    AnnounceScene{"SetWhileStoppedMidCycle",
+                                  [](TMTC& mtc) {
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 3);
+                                    mtc.StopTimer();
+                                    mtc.SetTime(1, 0, 0, 0);
+                                  },
+                                  {{{1, 0, 0, 0}, TFrameRate::fr25}},
+                                  0},
+                    AnnounceScene{"ZeroWhileStopped",
+                                  [](TMTC& mtc) {
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 5);
+                                    mtc.StopTimer();
+                                    mtc.ZeroTime();
+                                  },
+                                  {{{0, 0, 0, 0}, TFrameRate::fr25}},
+                                  0},
+                    AnnounceScene{"StartAfterATimeNoPieceZeroCarried",
+                                  [](TMTC& mtc) {
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 2);
+                                    mtc.SetTime(3, 4, 5, 6);
+                                    mtc.StopTimer();
+                                    mtc.StartTimer();
+                                  },
+                                  {{{3, 4, 5, 6}, TFrameRate::fr25}},
+                                  0},
+                    AnnounceScene{"RateChosenWhileStopped",
+                                  [](TMTC& mtc) { mtc.SetFrameRate(TFrameRate::fr30); },
+                                  {{{0, 0, 0, 0}, TFrameRate::fr30}},
+                                  0},
+                    AnnounceScene{"StreamRunsOnAcrossStopAndStart",
+                                  [](TMTC& mtc) {
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 300);
+                                    mtc.StopTimer();
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 5);
+                                    mtc.StopTimer();
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 300);
+                                  },
+                                  {},
+                                  5},
+                    AnnounceScene{"SetWhileRunningCarriedByPieceZero",
+                                  [](TMTC& mtc) {
+                                    mtc.StartTimer();
+                                    Ticks(mtc, 3);
+                                    mtc.SetTime(3, 4, 5, 6);
+                                    Ticks(mtc, 6);
+                                    mtc.StopTimer();
+                                    mtc.StartTimer();
+                                  },
+                                  {},
+                                  1},
+                    AnnounceScene{"SameRateChosenAgain",
+                                  [](TMTC& mtc) { mtc.SetFrameRate(TFrameRate::fr25); },
+                                  {},
+                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A cycle of eight pieces at a rate, across the carries that matter: the
@@ -719,19 +731,14 @@ class GeneratorRateCycle : public Generator, public testing::WithParamInterface<
 
 TEST_P(GeneratorRateCycle, CarriesTheTimeAndTheRateCode) {
   TMTC mtc(0);
-  ASSERT_TRUE(mtc.SetFrameRate(GetParam().rate));
+  mtc.SetFrameRate(GetParam().rate);
   const TMTCTime& start = GetParam().start;
   mtc.SetTime(start.Hours, start.Minutes, start.Seconds, start.Frames);
   const std::size_t from = SentCount();
   standin::UseSimulatedTime(true);
   mtc.StartTimer();
-  // Whole quarter-frame periods of simulated time, one wake each millisecond.
-  while (SentCount() - from < 8) {
-    standin::AdvanceTime(1);
-    Tick(mtc);
-  }
+  WakeUntilSent(mtc, 8);
   mtc.StopTimer();
-  standin::ResetKernel();
   EXPECT_EQ(DataBytesSince(from), GetParam().pieces);
   EXPECT_EQ(mtc.GetTime(), GetParam().after);
 }
@@ -796,7 +803,7 @@ class GeneratorSchedule : public Generator, public testing::WithParamInterface<S
 TEST_P(GeneratorSchedule, SendsEachPieceAtItsDueMillisecond) {
   const Schedule& schedule = GetParam();
   TMTC mtc(0);
-  ASSERT_TRUE(mtc.SetFrameRate(schedule.rate));
+  mtc.SetFrameRate(schedule.rate);
   standin::UseSimulatedTime(true);
   const std::size_t from = SentCount();
   mtc.StartTimer();
@@ -815,7 +822,6 @@ TEST_P(GeneratorSchedule, SendsEachPieceAtItsDueMillisecond) {
     }
   }
   mtc.StopTimer();
-  standin::ResetKernel();
 
   std::size_t due = 0;
   while (std::int64_t(due + 1) * schedule.periodNumerator / schedule.periodDenominator <= 2000) {
@@ -834,7 +840,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, GeneratorSchedule,
                          testing::Values(Schedule{fr24, 1000, 96}, Schedule{fr2997Drop, 1001, 120},
                                          Schedule{fr30, 1000, 120}));
 
-TEST_F(Generator, FrameRateChangesOnlyWhileStoppedAndMovesTheFrameToOneOfTheRate) {
+TEST_F(Generator, FrameRateAppliesWhileStoppedAndMovesTheFrameToOneOfTheRate) {
   struct Case {
     TFrameRate from;
     TMTCTime time;
@@ -848,23 +854,41 @@ TEST_F(Generator, FrameRateChangesOnlyWhileStoppedAndMovesTheFrameToOneOfTheRate
                         Case{fr30, {0, 10, 0, 0}, fr2997Drop, {0, 10, 0, 0}},
                         Case{fr24, {0, 1, 0, 0}, fr30, {0, 1, 0, 0}}}) {
     TMTC mtc(0);
-    ASSERT_TRUE(mtc.SetFrameRate(c.from));
+    mtc.SetFrameRate(c.from);
     mtc.SetTime(c.time.Hours, c.time.Minutes, c.time.Seconds, c.time.Frames);
     const std::size_t from = SentCount();
-    EXPECT_TRUE(mtc.SetFrameRate(c.to));
+    mtc.SetFrameRate(c.to);
     EXPECT_EQ(mtc.GetFrameRate(), c.to);
     EXPECT_EQ(mtc.GetTime(), c.moved) << FrameRateName(c.to);
     EXPECT_EQ(FullFramesSince(from), (std::vector<TFullFrame>{{c.moved, c.to}}));
   }
+}
 
+// While running the stream keeps its rate; the chosen one applies at the next
+// start, announced, and the stream goes on from there at the new rate.
+TEST_F(Generator, FrameRateChosenWhileRunningAppliesAtTheNextStart) {
+  standin::UseSimulatedTime(true);
   TMTC mtc(0);
+  mtc.SetTime(0, 0, 0, 27);
+  mtc.SetFrameRate(fr30);
   mtc.StartTimer();
-  Tick(mtc, 3);
+  WakeUntilSent(mtc, 3);
   const std::size_t from = SentCount();
-  EXPECT_FALSE(mtc.SetFrameRate(fr30));
-  EXPECT_EQ(mtc.GetFrameRate(), fr25);
+  mtc.SetFrameRate(fr25);
+  EXPECT_EQ(mtc.GetFrameRate(), fr30);
   EXPECT_EQ(mtc.GetPiece(), 3);
   EXPECT_EQ(SentCount(), from);
+
+  mtc.StopTimer();
+  EXPECT_EQ(mtc.GetFrameRate(), fr30) << "a stop alone applies nothing";
+  mtc.StartTimer();
+  EXPECT_EQ(mtc.GetFrameRate(), fr25);
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 24})) << "28 at 30 has no frame at 25";
+  EXPECT_EQ(FullFramesSince(from), (std::vector<TFullFrame>{{{0, 0, 0, 24}, fr25}}));
+  EXPECT_EQ(mtc.GetPiece(), 0);
+  const auto timers = standin::ActiveTimers();
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].delay, 10u) << "25 frames per second on its own timer";
 }
 
 }  // namespace
