@@ -32,7 +32,7 @@ TTB::~TTB() = default;
 
 void TTB::CreateComponents() {
   SetCaption("DoviVoveVidi");
-  SetClientSize(490, 70);
+  SetClientSize(490, 118);
   SetBorderStyle(bsSingle);
   SetLeft(0);
   SetTop(0);
@@ -108,6 +108,17 @@ void TTB::CreateComponents() {
   lVLCTitle = &Place<TStaticText>(*this, "lVLCTitle", 216, 8, 44, 17);
   lVLCTitle->SetCaption("lVLCTitle");
   lVLCTitle->SetTabOrder(8);
+
+  lFrameRate = &Place<TLabel>(*this, "lFrameRate", 8, 77, 42, 13);
+  lFrameRate->SetCaption("Bildrate");
+
+  cbFrameRate = &Place<TComboBox>(*this, "cbFrameRate", 56, 73, 72, 21);
+  for (TFrameRate rate : kFrameRates) {
+    cbFrameRate->AddItem(FrameRateName(rate));
+  }
+  cbFrameRate->SetItemIndex(RateCode(TFrameRate::fr25));
+  cbFrameRate->SetTabOrder(9);
+  cbFrameRate->OnChange = [this](TObject* sender) { cbFrameRateChange(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -130,6 +141,13 @@ void TTB::FormCreate(TObject*) {
       FMTC = std::make_unique<TMTC>(0);
       FSettings->SetInteger(kSlotDevice, 0);
     }
+    // A code outside the four (a file edited by hand) keeps 25.
+    std::int32_t& rateCode = FSettings->Extensions().FrameRate;
+    if (rateCode < 0 || rateCode >= static_cast<std::int32_t>(kFrameRates.size())) {
+      rateCode = RateCode(TFrameRate::fr25);
+    }
+    cbFrameRate->SetItemIndex(rateCode);
+    FMTC->SetFrameRate(FrameRateOfCode(static_cast<std::uint8_t>(rateCode)));
     FVLC = std::make_unique<TVLC>();
     ShowTime();
     FAeroGlass = &Create<TAeroGlass>();
@@ -255,6 +273,16 @@ void TTB::bSelectMidiClick(TObject*) {
   if (selection.DeviceIndex >= 0) {
     FMTC->ChangeDevice(selection.DeviceIndex);
   }
+}
+
+void TTB::cbFrameRateChange(TObject*) {
+  if (!FStartedUp || cbFrameRate->GetItemIndex() < 0) {
+    return;
+  }
+  const auto code = static_cast<std::uint8_t>(cbFrameRate->GetItemIndex());
+  FMTC->SetFrameRate(FrameRateOfCode(code));
+  FSettings->Extensions().FrameRate = code;
+  ShowTime();
 }
 
 void TTB::eDelayExit(TObject*) {

@@ -6,6 +6,7 @@
 
 #include "engine/MTCClass.h"
 #include "framework/Button.h"
+#include "framework/ComboBox.h"
 #include "framework/Edit.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
@@ -39,6 +40,9 @@ class TTB : public TForm {
   TLabel* Label1;
   TLabel* Label2;
   TStaticText* lVLCTitle;
+  TLabel* lFrameRate;
+  // The frame rate, its entries in the order of the rate codes.
+  TComboBox* cbFrameRate;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -50,6 +54,8 @@ class TTB : public TForm {
   void bSyncClick(TObject* sender);
   void bSelectMidiClick(TObject* sender);
   void eDelayExit(TObject* sender);
+  // Applies at once while the time code is stopped, else at its next start.
+  void cbFrameRateChange(TObject* sender);
 
   void ShowTime();
   void SettingsBeforeSave(TSettings& sender);

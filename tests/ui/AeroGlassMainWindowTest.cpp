@@ -51,7 +51,7 @@ TEST_F(AeroGlassMainWindowTest, TheMainWindowIsOneSheetOfGlassThatDragsFromAnywh
   const auto painted = headless::Paint(window);
   ASSERT_EQ(painted.size(), 1u);
   EXPECT_EQ(painted[0].Right, 490);
-  EXPECT_EQ(painted[0].Bottom, 70);
+  EXPECT_EQ(painted[0].Bottom, 118);
 
   // Any point of the client area between the buttons moves the window.
   RECT client{};
