@@ -501,6 +501,42 @@ TEST_F(GeneratorOnTimerThread, ACallbackSetOffBeforeDestructionNeverTouchesTheGe
   EXPECT_EQ(SentCount(), sentBefore);
 }
 
+// Off 25 frames per second on the real timer thread, while another thread
+// reads the time as a display does and this one resets and changes the rate
+// as the window does: every message is a quarter frame or a full frame, the
+// pieces keep coming, and none after StopTimer returned.
+TEST_F(GeneratorOnTimerThread, OffTwentyFiveRunsAgainstWindowCalls) {
+  TMTC mtc(0);
+  mtc.SetFrameRate(TFrameRate::fr30);
+  const std::size_t from = SentCount();
+  std::atomic<bool> done{false};
+  std::thread display([&] {
+    while (!done.load()) {
+      const TMTCTime t = mtc.GetTime();
+      EXPECT_LT(t.Frames, 30);
+    }
+  });
+  mtc.StartTimer();
+  for (int round = 0; round < 20; ++round) {
+    std::this_thread::sleep_for(10ms);
+    mtc.ZeroTime();
+    mtc.SetFrameRate(round % 2 == 0 ? TFrameRate::fr24 : TFrameRate::fr30);
+  }
+  ASSERT_TRUE(WaitForSends(40));
+  mtc.StopTimer();
+  done = true;
+  display.join();
+  const std::size_t stoppedAt = SentCount();
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(SentCount(), stoppedAt) << "a piece after StopTimer returned";
+  int fullFrames = 0;
+  for (int byte : DataBytesSince(from)) {
+    ASSERT_NE(byte, -1);
+    fullFrames += byte == kFullFrame ? 1 : 0;
+  }
+  EXPECT_EQ(fullFrames, 20) << "one for each Reset, none for the rate while running";
+}
+
 std::int64_t FrameCount(const TMTCTime& t) {
   return ((std::int64_t{t.Hours} * 60 + t.Minutes) * 60 + t.Seconds) * 25 + t.Frames;
 }
