@@ -1,13 +1,14 @@
-// Quarter-frame timing: the generator on the periodic timer against the usual
-// naive loop (send, then sleep 10 ms), each for --seconds S, printed as one
-// "name: value" per line.
+// Quarter-frame timing at one frame rate (--fps 24|25|29.97|30, default 25):
+// the generator on its timer against the usual naive loop (send, then sleep
+// the period rounded to a millisecond), each for --seconds S, printed as one
+// "name: value" per line, every error against the rate's exact interval.
 //
 // Linux: a real TMTC on the stand-in's timer thread, timed by the stand-in's
 // MIDI output log. Windows: there may be no MIDI output (there is none under
-// Wine), so the timeSetEvent callback itself is timed with
-// QueryPerformanceCounter, as the generator's tick would be called. On Linux
-// the machine_floor lines give the wake-up error of a bare thread of the same
-// priority: the part of the figures that no timer code can remove.
+// Wine), so a real TMTC sends to the loopback output and is timed by its log's
+// performance-counter stamps. On Linux the machine_floor lines give the
+// wake-up error of a bare thread of the same priority sleeping to the same
+// exact deadlines: the part of the figures that no timer code can remove.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,10 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/MTCClass.h"
+#include "engine/TimeCode.h"
 #include "platform/Api.h"
 
 #if defined(_WIN32)
-#include <atomic>
+#include <fstream>
+
+#include "platform/win32/loopback/LoopbackMidiControl.h"
 #else
 #include <pthread.h>
 #include <sched.h>
@@ -29,14 +34,19 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/MTCClass.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
 #endif
 
 namespace {
 
-constexpr double kPeriodMs = 10.0;
+// The exact quarter-frame interval of the chosen rate, in milliseconds.
+double gPeriodMs = 10.0;
+TFrameRate gRate = TFrameRate::fr25;
+
+DWORD NaiveSleepMs() {
+  return static_cast<DWORD>(std::lround(gPeriodMs));
+}
 
 // Time stamps of the quarter frames in milliseconds, and the process CPU time
 // the run took; per quarter frame that is the tick with the timer's wake-up.
@@ -74,13 +84,13 @@ Figures Measure(const Run& run) {
   std::vector<double> errors;
   for (std::size_t i = 1; i < stamps.size(); ++i) {
     intervals.push_back(stamps[i] - stamps[i - 1]);
-    errors.push_back(std::fabs(intervals.back() - kPeriodMs));
+    errors.push_back(std::fabs(intervals.back() - gPeriodMs));
   }
   figures.intervalP50Ms = Percentile(intervals, 0.50);
   figures.intervalP99ErrorMs = Percentile(errors, 0.99);
   figures.intervalMaxErrorMs = *std::max_element(errors.begin(), errors.end());
   const double spanMs = stamps.back() - stamps.front();
-  const double driftMs = spanMs - (stamps.size() - 1) * kPeriodMs;
+  const double driftMs = spanMs - (stamps.size() - 1) * gPeriodMs;
   figures.driftMsPerMin = driftMs / (spanMs / 60000.0);
   figures.tickCpuUs = run.cpuMs * 1000.0 / stamps.size();
   return figures;
@@ -100,8 +110,10 @@ void PrintRatio(const char* name, double naive, double timer) {
 
 void Report(const char* measured, double seconds, const Figures& timer, const Figures& naive) {
   std::printf("measured: %s\n", measured);
+  std::printf("fps: %s\n", FrameRateName(gRate));
+  std::printf("ideal_interval_ms: %.4f\n", gPeriodMs);
   std::printf("seconds: %g\n", seconds);
-  std::printf("expected_quarter_frames: %.0f\n", seconds * 1000.0 / kPeriodMs);
+  std::printf("expected_quarter_frames: %.0f\n", seconds * 1000.0 / gPeriodMs);
   struct Line {
     const char* name;
     double Figures::*field;
@@ -151,40 +163,38 @@ LONGLONG Now() {
   return now.QuadPart;
 }
 
-// Filled by the callback only; sized before the timer starts, so the callback
-// never allocates.
-struct Stamps {
-  std::vector<LONGLONG> counts;
-  std::atomic<std::size_t> used{0};
-};
-
-void CALLBACK Stamp(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-  Stamps& stamps = *reinterpret_cast<Stamps*>(user);
-  const std::size_t i = stamps.used.load(std::memory_order_relaxed);
-  if (i < stamps.counts.size()) {
-    stamps.counts[i] = Now();
-    stamps.used.store(i + 1, std::memory_order_release);
-  }
-}
-
 Run TimerRun(double seconds) {
-  // Static, so that a callback which Windows lets run after the kill never
-  // writes into a stack frame that is gone.
-  static Stamps stamps;
-  stamps.counts.resize(static_cast<std::size_t>(seconds * 100) + 1000);
+  char directory[MAX_PATH];
+  GetTempPathA(MAX_PATH, directory);
+  const std::string path = std::string(directory) + "mtc_timing.midi.log";
+  loopback::SetLogPath(path);
   Run run;
-  const double cpu = CpuMs();
-  const UINT id = timeSetEvent(10, 5, Stamp, reinterpret_cast<DWORD_PTR>(&stamps), TIME_PERIODIC);
-  if (id == 0) {
-    std::fprintf(stderr, "timeSetEvent refused\n");
-    std::exit(1);
+  {
+    TMTC mtc(0);  // the loopback device
+    mtc.SetFrameRate(gRate);
+    const double cpu = CpuMs();
+    mtc.StartTimer();
+    if (!mtc.IsRunning()) {
+      std::fprintf(stderr, "timeSetEvent refused\n");
+      std::exit(1);
+    }
+    ::Sleep(static_cast<DWORD>(seconds * 1000));
+    mtc.StopTimer();
+    run.cpuMs = CpuMs() - cpu;
   }
-  ::Sleep(static_cast<DWORD>(seconds * 1000));
-  timeKillEvent(id);
-  run.cpuMs = CpuMs() - cpu;
-  const std::size_t used = stamps.used.load(std::memory_order_acquire);
-  for (std::size_t i = 0; i < used; ++i) {
-    run.stampsMs.push_back(CounterMs(stamps.counts[i]));
+  // "<microseconds> <8 hex digits>" per short message; full frames and notes
+  // are not quarter frames.
+  std::ifstream log(path);
+  std::string line;
+  while (std::getline(log, line)) {
+    unsigned long long microseconds = 0;
+    char value[16] = {};
+    if (line.empty() || line[0] == '#' ||
+        std::sscanf(line.c_str(), "%llu %15s", &microseconds, value) != 2 ||
+        std::strlen(value) != 8) {
+      continue;
+    }
+    run.stampsMs.push_back(microseconds / 1000.0);
   }
   return run;
 }
@@ -197,7 +207,7 @@ Run NaiveRun(double seconds) {
   counts.reserve(static_cast<std::size_t>(seconds * 100) + 1000);
   for (LONGLONG now = Now(); now < end; now = Now()) {
     counts.push_back(now);
-    ::Sleep(10);
+    ::Sleep(NaiveSleepMs());
   }
   run.cpuMs = CpuMs() - cpu;
   for (LONGLONG count : counts) {
@@ -207,7 +217,7 @@ Run NaiveRun(double seconds) {
 }
 
 constexpr const char* kMeasured =
-    "timeSetEvent callback time stamps (QueryPerformanceCounter), no MIDI output";
+    "TMTC on the loopback output, its log's time stamps (QueryPerformanceCounter)";
 
 #else
 
@@ -231,6 +241,7 @@ Run TimerRun(TMTC& mtc, double seconds) {
   Run run;
   const std::size_t from = standin::SentMidiMessages().size();
   const double cpu = CpuMs();
+  mtc.SetFrameRate(gRate);
   mtc.StartTimer();
   if (!mtc.IsRunning()) {
     std::fprintf(stderr, "timeSetEvent refused\n");
@@ -250,7 +261,7 @@ Run NaiveRun(TMTC& mtc, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     mtc.SendShortMessage(0xF1);
-    Sleep(10);
+    Sleep(NaiveSleepMs());
   }
   run.cpuMs = CpuMs() - cpu;
   run.stampsMs = SentStampsMs(from);
@@ -268,13 +279,15 @@ Run FloorRun(double seconds) {
     sched_param priority{};
     priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-    const auto period = std::chrono::milliseconds(10);
+    const TRational period = QuarterFramePeriod(gRate);
     const auto start = std::chrono::steady_clock::now();
-    const auto count = static_cast<std::size_t>(seconds * 1000 / kPeriodMs);
+    const auto count = static_cast<std::size_t>(seconds * 1000 / gPeriodMs);
     std::vector<std::chrono::steady_clock::time_point> stamps;
     stamps.reserve(count);
     for (std::size_t i = 1; i <= count; ++i) {
-      std::this_thread::sleep_until(start + i * period);
+      const std::int64_t ns =
+          static_cast<std::int64_t>(i) * period.Numerator * 1'000'000'000 / period.Denominator;
+      std::this_thread::sleep_until(start + std::chrono::nanoseconds(ns));
       stamps.push_back(std::chrono::steady_clock::now());
     }
     for (const auto& stamp : stamps) {
@@ -317,11 +330,21 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--fps") == 0 && i + 1 < argc) {
+      const auto rate = ParseFrameRate(argv[++i]);
+      if (!rate) {
+        std::fprintf(stderr, "--fps wants 24, 25, 29.97 or 30\n");
+        return 2;
+      }
+      gRate = *rate;
     } else {
-      std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seconds S] [--fps 24|25|29.97|30]\n", argv[0]);
       return 2;
     }
   }
+  const TRational period = QuarterFramePeriod(gRate);
+  gPeriodMs =
+      1000.0 * static_cast<double>(period.Numerator) / static_cast<double>(period.Denominator);
   if (!(seconds > 0)) {
     std::fprintf(stderr, "--seconds wants a positive number\n");
     return 2;
@@ -340,7 +363,11 @@ int main(int argc, char** argv) {
 #endif
   Report(kMeasured, seconds, timer, naive);
 #if !defined(_WIN32)
-  Print("tick_only_cpu_us", TickOnlyCpuUs(mtc));
+  // Off 25 a tick waits for the counter, so ticks called back to back would
+  // time the waiting, not the tick.
+  if (gRate == TFrameRate::fr25) {
+    Print("tick_only_cpu_us", TickOnlyCpuUs(mtc));
+  }
   const Figures floor = Measure(FloorRun(seconds));
   Print("machine_floor_interval_p99_error_ms", floor.intervalP99ErrorMs);
   Print("machine_floor_interval_max_error_ms", floor.intervalMaxErrorMs);

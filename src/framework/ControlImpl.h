@@ -7,7 +7,17 @@
 #include "framework/Types.h"
 #include "framework/WindowImpl.h"
 
-enum class TControlKind { Button, Label, StaticText, Edit, MaskEdit, ListBox, TrackBar, CheckBox };
+enum class TControlKind {
+  Button,
+  Label,
+  StaticText,
+  Edit,
+  MaskEdit,
+  ListBox,
+  ComboBox,
+  TrackBar,
+  CheckBox
+};
 
 class TControlImpl;
 

@@ -111,6 +111,17 @@ void TTB::CreateComponents() {
   lVLCTitle->SetCaption("lVLCTitle");
   lVLCTitle->SetTabOrder(8);
 
+  lFrameRate = &Place<TLabel>(*this, "lFrameRate", 8, 77, 42, 13);
+  lFrameRate->SetCaption("Bildrate");
+
+  cbFrameRate = &Place<TComboBox>(*this, "cbFrameRate", 56, 73, 72, 21);
+  for (TFrameRate rate : kFrameRates) {
+    cbFrameRate->AddItem(FrameRateName(rate));
+  }
+  cbFrameRate->SetItemIndex(RateCode(TFrameRate::fr25));
+  cbFrameRate->SetTabOrder(9);
+  cbFrameRate->OnChange = [this](TObject* sender) { cbFrameRateChange(sender); };
+
   // Fixed in size: a long reason is cut rather than running under "VLC…".
   lVlcStatus = &Place<TLabel>(*this, "lVlcStatus", 136, 77, 265, 13);
   lVlcStatus->SetAutoSize(false);
@@ -120,7 +131,7 @@ void TTB::CreateComponents() {
   bVlcSettings = &Place<TButton>(*this, "bVlcSettings", 407, 70, 75, 25);
   bVlcSettings->SetCaption("VLC\x85");
   bVlcSettings->SetAnchors(akTop | akRight);
-  bVlcSettings->SetTabOrder(9);
+  bVlcSettings->SetTabOrder(10);
   bVlcSettings->OnClick = [this](TObject* sender) { bVlcSettingsClick(sender); };
 }
 
@@ -144,6 +155,13 @@ void TTB::FormCreate(TObject*) {
       FMTC = std::make_unique<TMTC>(0);
       FSettings->SetInteger(kSlotDevice, 0);
     }
+    // A code outside the four (a file edited by hand) keeps 25.
+    std::int32_t& rateCode = FSettings->Extensions().FrameRate;
+    if (rateCode < 0 || rateCode >= static_cast<std::int32_t>(kFrameRates.size())) {
+      rateCode = RateCode(TFrameRate::fr25);
+    }
+    cbFrameRate->SetItemIndex(rateCode);
+    FMTC->SetFrameRate(FrameRateOfCode(static_cast<std::uint8_t>(rateCode)));
     FVLC = std::make_unique<TVLC>();
     // A password that cannot be read back (another user's file) is no
     // password; the stored text stays until the user enters a new one.
@@ -275,6 +293,16 @@ void TTB::bSelectMidiClick(TObject*) {
   if (selection.DeviceIndex >= 0) {
     FMTC->ChangeDevice(selection.DeviceIndex);
   }
+}
+
+void TTB::cbFrameRateChange(TObject*) {
+  if (!FStartedUp || cbFrameRate->GetItemIndex() < 0) {
+    return;
+  }
+  const auto code = static_cast<std::uint8_t>(cbFrameRate->GetItemIndex());
+  FMTC->SetFrameRate(FrameRateOfCode(code));
+  FSettings->Extensions().FrameRate = code;
+  ShowTime();
 }
 
 void TTB::eDelayExit(TObject*) {

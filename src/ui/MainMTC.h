@@ -7,6 +7,7 @@
 
 #include "engine/MTCClass.h"
 #include "framework/Button.h"
+#include "framework/ComboBox.h"
 #include "framework/Edit.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
@@ -43,6 +44,9 @@ class TTB : public TForm {
   TLabel* Label1;
   TLabel* Label2;
   TStaticText* lVLCTitle;
+  TLabel* lFrameRate;
+  // The frame rate, its entries in the order of the rate codes.
+  TComboBox* cbFrameRate;
   TLabel* lVlcStatus;
   TButton* bVlcSettings;
 
@@ -56,6 +60,8 @@ class TTB : public TForm {
   void bSyncClick(TObject* sender);
   void bSelectMidiClick(TObject* sender);
   void eDelayExit(TObject* sender);
+  // Applies at once while the time code is stopped, else at its next start.
+  void cbFrameRateChange(TObject* sender);
   void bVlcSettingsClick(TObject* sender);
 
   void ShowTime();

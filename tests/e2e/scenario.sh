@@ -27,6 +27,7 @@ TITLE=(216 8)
 TIME=(8 41)
 DELAY=(325 39)
 MIDI=(407 39)
+FRAME_RATE=(56 73)
 
 figure() {
   echo "figure: $*" | tee -a "$FIGURES"
@@ -244,6 +245,8 @@ check_eq "reset: the player gets no key" "" "$(lines_from "$PLAYER_LOG" "$p3" | 
 check "reset: the time code goes on (quarter frames after the click)" \
   test "$(quarter_frames_from "$m3" | wc -l)" -gt 50
 check_eq "reset: the button still reads Pause" "Pause" "$(child_text "$MAIN" "${PLAY[@]}")"
+check "reset: a full frame of 00:00:00:00 at 25 frames announces the jump" \
+  bash -c "tail -n +$m3 '$MIDI_LOG' | grep -qE '^[0-9]+ F0 7F 7F 01 01 20 00 00 00 F7\s*$'"
 
 # ---- 8. Stop -------------------------------------------------------------------------
 
@@ -266,6 +269,9 @@ last_piece=$(tail -1 <<<"$burst" | cut -d' ' -f1)
 check "stop: the player gets S after the last zero piece" \
   test -n "$stop_key" -a -n "$last_piece" -a "${stop_key:-0}" -ge "${last_piece:-1}"
 check_eq "stop: the player gets no space key" "" "$(player_keys_from 20 "$p4")"
+full_frame=$(lines_from "$MIDI_LOG" "$m4" | awk '$2 == "F0" && $0 ~ / F0 7F 7F 01 01 20 00 00 00 F7\s*$/ { print $1 }' | tail -1)
+check "stop: a full frame of 00:00:00:00 follows the last zero piece" \
+  test -n "$full_frame" -a -n "$last_piece" -a "${full_frame:-0}" -ge "${last_piece:-1}"
 check_eq "stop: the button reads Play" "Play" "$(child_text "$MAIN" "${PLAY[@]}")"
 check_eq "stop: the time shows 00:00:00:00" "00:00:00:00" "$(child_text "$MAIN" "${TIME[@]}")"
 
@@ -346,6 +352,35 @@ check "stream: the median interval is 10 ms (9 to 11: $median)" \
   awk -v m="${median:-0}" 'BEGIN { exit !(m >= 9 && m <= 11) }'
 check "stream: at least 80 % of the intervals lie within 10 +- 3 ms ($share %)" \
   awk -v s="${share:-0}" 'BEGIN { exit !(s >= 80) }'
+
+# ---- 12. 30 frames per second, chosen in the drop-down -----------------------------------
+
+echo "# 12. 30 frames per second chosen in the drop-down"
+start_program mtc_e2e.exe
+program=$started_pid
+check "30 fps: the main window opens" wait_until 30 main_window_open
+# The drop-down list takes the focus with the click; End chooses its last entry.
+click_control "$MAIN" "${FRAME_RATE[@]}"
+xdotool key --delay 80 Escape End
+sleep 0.5
+check_eq "30 fps: the drop-down shows 30" "30" "$(child_text "$MAIN" "${FRAME_RATE[@]}")"
+click_control "$MAIN" "${PLAY[@]}"
+sleep 3
+click_control "$MAIN" "${PLAY[@]}"
+sleep 0.5
+close_main_window
+check "30 fps: closing ends the program" wait_until 20 gone "$program"
+cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.30fps.midi.log"
+check "30 fps: the choice is saved in the settings' own section" grep -q "FrameRate=3" "$INI"
+stream_log=$OUT_DIR/mtc_e2e.30fps.midi.log
+if [[ ${MONITOR[0]} == wine ]]; then
+  stream_log="Z:${stream_log//\//\\}"
+fi
+"${MONITOR[@]}" --fps 30 --spacing-not-fatal --tolerance-ms 3 "$stream_log" >"$OUT_DIR/monitor.30fps.txt" 2>&1
+check_eq "30 fps: the monitor finds every cycle right at 30 frames" 0 "$?"
+grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.30fps.txt" | sed 's/^/         /'
+check "30 fps: the rate chosen is announced with a full frame" \
+  grep -qE '^[0-9]+ F0 7F 7F 01 01 60 00 00 00 F7' "$OUT_DIR/mtc_e2e.30fps.midi.log"
 
 echo
 echo "e2e: $checks_passed passed, $checks_failed failed"

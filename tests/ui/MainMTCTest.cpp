@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/FullFrame.h"
 #include "framework/SystemImpl.h"
 #include "platform/standin/MessageControl.h"
 
@@ -34,10 +35,10 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
-  const std::vector<std::string> order{"bPlayPause",   "bReset",      "bStop",      "bSetTime",
-                                       "bSync",        "XPManifest1", "eTime",      "bSelectMidi",
-                                       "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
-                                       "Label2",       "lVLCTitle",   "lVlcStatus", "bVlcSettings"};
+  const std::vector<std::string> order{
+      "bPlayPause", "bReset",      "bStop",        "bSetTime",    "bSync",      "XPManifest1",
+      "eTime",      "bSelectMidi", "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
+      "Label2",     "lVLCTitle",   "lFrameRate",   "cbFrameRate", "lVlcStatus", "bVlcSettings"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -71,8 +72,10 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"eDelay", "0", {325, 39, 47, 21}, 7, akLeft | akTop, true},
       {"Label2", "ms", {378, 42, 13, 13}, -1, akLeft | akTop, true},
       {"bSelectMidi", "Midi Ausgang", {407, 39, 75, 25}, 6, akTop | akRight, true},
+      {"lFrameRate", "Bildrate", {8, 77, 42, 13}, -1, akLeft | akTop, true},
+      {"cbFrameRate", "", {56, 73, 72, 21}, 9, akLeft | akTop, true},
       {"lVlcStatus", "aus", {136, 77, 265, 13}, -1, akLeft | akTop, true},
-      {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 9, akTop | akRight, true},
+      {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 10, akTop | akRight, true},
   };
   // The first display tick has read the player's title.
   headless::RunFor(770);
@@ -89,6 +92,12 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
   EXPECT_EQ(tb.eTime->GetEditMask(), "!90:00:00:00;1;_");
   EXPECT_EQ(tb.eTime->GetMaxLength(), 11);
   EXPECT_FALSE(tb.lVLCTitle->GetTabStop());
+  ASSERT_EQ(tb.cbFrameRate->GetCount(), 4);
+  const char* const rates[] = {"24", "25", "29.97 DF", "30"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(tb.cbFrameRate->GetItem(i), rates[i]);
+  }
+  EXPECT_EQ(tb.cbFrameRate->GetItemIndex(), 1) << "25 without a settings file";
 }
 
 TEST_F(MainWindow, BeforeTheFirstTickTheTitleFieldNamesItselfAndTheTimeIsShown) {
@@ -126,6 +135,62 @@ TEST_F(MainWindow, StoredPositionDelayAndDeviceAreTakenUp) {
   EXPECT_EQ(tb.eDelay->GetText(), "-250");
   ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
   EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
+}
+
+// The stored rate code: what the drop-down shows and the generator runs at;
+// a code that names no rate keeps 25.
+struct StoredRate {
+  const char* stored;
+  int index;
+  TFrameRate rate;
+};
+
+class MainWindowStoredRate : public UiFixture, public testing::WithParamInterface<StoredRate> {};
+
+TEST_P(MainWindowStoredRate, IsTakenUp) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=0\r\n"
+      "1=0\r\n2=0\r\n3=0\r\n[Extensions]\r\nFrameRate=" +
+      std::string(GetParam().stored) + "\r\n");
+  TTB& tb = Start();
+  EXPECT_EQ(tb.cbFrameRate->GetItemIndex(), GetParam().index);
+  EXPECT_EQ(tb.GetMTC()->GetFrameRate(), GetParam().rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MainWindowStoredRate,
+                         testing::Values(StoredRate{"3", 3, TFrameRate::fr30},
+                                         StoredRate{"2", 2, TFrameRate::fr2997Drop},
+                                         StoredRate{"0", 0, TFrameRate::fr24},
+                                         StoredRate{"7", 1, TFrameRate::fr25},
+                                         StoredRate{"-1", 1, TFrameRate::fr25}));
+
+// Chosen while stopped the rate applies at once, announced with a full
+// frame; chosen while running at the next start. Closing saves the choice in
+// the settings' own section and leaves the four slots as they were.
+TEST_F(MainWindow, TheChosenFrameRateDrivesTheGeneratorAndIsSaved) {
+  OpenPlayer();
+  TTB& tb = Start();
+  const std::size_t from = standin::SentMidiMessages().size();
+  headless::ChooseItem(*tb.cbFrameRate, 2);
+  EXPECT_EQ(tb.GetMTC()->GetFrameRate(), TFrameRate::fr2997Drop);
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), from + 1);
+  EXPECT_EQ(ParseFullFrame(sent.back().bytes), (TFullFrame{{}, TFrameRate::fr2997Drop}));
+
+  headless::Click(*tb.bPlayPause);
+  ASSERT_TRUE(tb.GetMTC()->IsRunning());
+  headless::ChooseItem(*tb.cbFrameRate, 3);
+  EXPECT_EQ(tb.GetMTC()->GetFrameRate(), TFrameRate::fr2997Drop) << "the stream keeps its rate";
+  headless::Click(*tb.bPlayPause);
+  headless::Click(*tb.bPlayPause);
+  EXPECT_EQ(tb.GetMTC()->GetFrameRate(), TFrameRate::fr30);
+
+  headless::After(10, [&] { headless::CloseForm(tb); });
+  app->Run();
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadInteger("Extensions", "FrameRate", -1), 3);
+  EXPECT_EQ(ini.ReadInteger("Integers", "Count", -1), 4);
+  EXPECT_EQ(ini.ReadString("SettingsInformation", "Class", ""), "TMTCSettings");
 }
 
 TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
@@ -427,14 +492,17 @@ TEST_F(MainWindow, StopWhileStoppedStillSendsTheZeroPiecesAndTheStopKey) {
   OpenPlayer();
   TTB& tb = Start();
   tb.GetMTC()->SetTime(0, 0, 5, 0);
+  const std::size_t from = standin::SentMidiMessages().size();
   headless::Click(*tb.bStop);
   const auto sent = standin::SentMidiMessages();
-  ASSERT_EQ(sent.size(), 8u);
+  ASSERT_EQ(sent.size(), from + 9);
   // Zero in every piece; the last one also carries the rate, 25 frames.
-  for (std::size_t i = 0; i < sent.size(); ++i) {
+  for (std::size_t i = 0; i < 8; ++i) {
     const DWORD data = static_cast<DWORD>(i << 4) | (i == 7 ? 0x2u : 0x0u);
-    EXPECT_EQ(sent[i].message, 0xF1u | (data << 8)) << i;
+    EXPECT_EQ(sent[from + i].message, 0xF1u | (data << 8)) << i;
   }
+  EXPECT_EQ(ParseFullFrame(sent.back().bytes), (TFullFrame{{}, TFrameRate::fr25}))
+      << "a full frame after the zero pieces";
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].key, 0x53u);
   EXPECT_EQ(tb.eTime->GetText(), "00:00:00:00");
@@ -477,11 +545,12 @@ TEST_F(MainWindow, SyncRefreshesTimeAndTitleAndTouchesNothingElse) {
   TTB& tb = Start();
   headless::RunFor(770 * 3);
   tb.GetMTC()->SetTime(0, 1, 2, 3);
+  const std::size_t from = standin::SentMidiMessages().size();
   headless::Click(*tb.bSync);
   EXPECT_EQ(tb.eTime->GetText(), "00:01:02:03");
   EXPECT_EQ(tb.GetTitleRefreshCount(), 2);
   EXPECT_TRUE(keys.empty());
-  EXPECT_TRUE(standin::SentMidiMessages().empty());
+  EXPECT_EQ(standin::SentMidiMessages().size(), from);
   EXPECT_FALSE(tb.GetMTC()->IsRunning());
 }
 

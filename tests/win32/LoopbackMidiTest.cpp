@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -156,6 +157,36 @@ TEST_F(LoopbackMidi, LogsEveryShortMessageWithItsTimeStamp) {
   EXPECT_LE(messages[0].microseconds, messages[1].microseconds);
   EXPECT_LE(messages[1].microseconds, messages[2].microseconds);
   EXPECT_LE(messages[2].microseconds, after);
+}
+
+TEST_F(LoopbackMidi, LogsLongMessagesAsTheMonitorReadsThemOnlyPreparedAndOpen) {
+  const HMIDIOUT handle = OpenLoopback();
+  ASSERT_NE(handle, nullptr);
+  std::uint8_t bytes[] = {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x61, 0x3B, 0x3B, 0x1D, 0xF7};
+  MIDIHDR header{};
+  header.lpData = reinterpret_cast<LPSTR>(bytes);
+  header.dwBufferLength = sizeof bytes;
+  EXPECT_EQ(loopback_.LongMsg(handle, &header, sizeof header), MIDIERR_UNPREPARED);
+  ASSERT_EQ(loopback_.PrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  ASSERT_EQ(loopback_.LongMsg(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  EXPECT_NE(header.dwFlags & MHDR_DONE, 0u);
+  ASSERT_EQ(loopback_.UnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  EXPECT_EQ(header.dwFlags & MHDR_PREPARED, 0u);
+  EXPECT_EQ(loopback_.Close(handle), MMSYSERR_NOERROR);
+  header.dwFlags = MHDR_PREPARED;
+  EXPECT_EQ(loopback_.LongMsg(handle, &header, sizeof header), MMSYSERR_INVALHANDLE);
+
+  std::vector<std::vector<std::uint8_t>> logged;
+  for (const std::string& line : LogLines()) {
+    const monitor::ParsedLine parsed = monitor::ParseLogLine(line);
+    EXPECT_NE(parsed.kind, monitor::LineKind::Malformed) << line;
+    if (parsed.kind == monitor::LineKind::LongMessage) {
+      logged.push_back(parsed.message.bytes);
+      EXPECT_EQ(line.substr(line.find(' ')), " F0 7F 7F 01 01 61 3B 3B 1D F7");
+    }
+  }
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes)));
 }
 
 TEST_F(LoopbackMidi, OpensOnceAtATimeLikeAHardwarePort) {

@@ -133,6 +133,20 @@ void DoubleClickItem(TListBox& list, int index) {
   NotifyList(list, LBN_DBLCLK);
 }
 
+void ChooseItem(TComboBox& combo, int index) {
+  if (combo.GetParent() == nullptr || !combo.CanFocus()) {
+    return;
+  }
+  Focus(combo);
+  if (index < 0 || index >= combo.GetCount()) {
+    return;
+  }
+  RunGuarded([&combo, index] { combo.SetItemIndex(index); });
+  SendMessageA(combo.GetParent()->GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(combo.ControlId()) | (static_cast<WPARAM>(CBN_SELCHANGE) << 16),
+               0);
+}
+
 void After(DWORD delay, std::function<void()> input) {
   const auto id = Application->RegisterCall(std::move(input));
   standin::PostMessageAfter(Application->UtilityWindow(), CM_QUEUEDCALL, static_cast<WPARAM>(id), 0,

@@ -9,6 +9,7 @@
 
 #include "framework/Button.h"
 #include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
 #include "framework/Control.h"
 #include "framework/Form.h"
 #include "framework/ListBox.h"
@@ -55,6 +56,9 @@ void PressAccessKey(TCustomForm& form, char key);
 void ClickItem(TListBox& list, int index);
 // A double-click on an entry: the click's selection, then the double-click.
 void DoubleClickItem(TListBox& list, int index);
+// Opens the drop-down list and chooses an entry, as a user does; nothing for
+// a control that cannot take the focus or an index outside the entries.
+void ChooseItem(TComboBox& combo, int index);
 
 // Runs the input once the clock has moved on by delay ms, inside whichever
 // message loop dispatches at that moment (a pumping wait, a message box, Run).

@@ -44,6 +44,9 @@ WindowKind KindOf(const TControlParams& params) {
       return {L"LISTBOX",
               static_cast<DWORD>(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL),
               WS_EX_CLIENTEDGE};
+    case TControlKind::ComboBox:
+      // A list to choose from, nothing to type; the entries stay in order.
+      return {L"COMBOBOX", static_cast<DWORD>(CBS_DROPDOWNLIST | WS_VSCROLL), 0};
     case TControlKind::TrackBar:
       return {TRACKBAR_CLASSW, static_cast<DWORD>(TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS), 0};
   }

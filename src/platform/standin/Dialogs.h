@@ -10,6 +10,7 @@
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD LBN_SELCHANGE = 1;
 inline constexpr WORD LBN_DBLCLK = 2;
+inline constexpr WORD CBN_SELCHANGE = 1;
 
 // The command of Enter in a window with dialog keys, and the answer of a
 // message box's OK button.

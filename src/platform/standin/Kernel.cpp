@@ -1,5 +1,6 @@
 #include "platform/standin/Kernel.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -114,21 +115,30 @@ DWORD WINAPI GetTickCount() {
   return standin::detail::MessageQueue::Instance().TickCount();
 }
 
-namespace {
-constexpr LONGLONG kPerformanceTicksPerSecond = 10'000'000;
-// Like a machine's that has run for a while, so that nothing mistakes the
-// counter's zero for a start.
-constexpr LONGLONG kPerformanceOrigin = 3'600 * kPerformanceTicksPerSecond;
-}  // namespace
-
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
-  const auto us = standin::detail::MessageQueue::Instance().ElapsedMicroseconds();
-  lpPerformanceCount->QuadPart = kPerformanceOrigin + static_cast<LONGLONG>(us) * 10;
+  if (lpPerformanceCount == nullptr) {
+    return FALSE;
+  }
+  auto& queue = standin::detail::MessageQueue::Instance();
+  if (queue.IsSimulated()) {
+    // From an hour on, like a machine that has run for a while, so that
+    // nothing mistakes the counter's zero for a start.
+    constexpr LONGLONG kOriginMilliseconds = 3'600'000;
+    lpPerformanceCount->QuadPart = kOriginMilliseconds + static_cast<LONGLONG>(queue.Elapsed());
+  } else {
+    lpPerformanceCount->QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count();
+  }
   return TRUE;
 }
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
-  lpFrequency->QuadPart = kPerformanceTicksPerSecond;
+  if (lpFrequency == nullptr) {
+    return FALSE;
+  }
+  lpFrequency->QuadPart =
+      standin::detail::MessageQueue::Instance().IsSimulated() ? 1'000 : 1'000'000'000;
   return TRUE;
 }
 

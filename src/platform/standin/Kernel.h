@@ -29,12 +29,15 @@ DWORD WINAPI GetTickCount();
 // a handle that is not open.
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll,
                                        DWORD dwMilliseconds, DWORD dwWakeMask);
-// The high-resolution clock at 10 MHz, as Wine's: the stand-in's clock, so
-// simulated time moves it too (in whole milliseconds).
-BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
-BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 // Each call is noted for the tests (TimerControl.h).
 void WINAPI Sleep(DWORD dwMilliseconds);
+
+// The high-resolution counter runs on the stand-in's clock: in real time it
+// counts nanoseconds of the steady clock; in simulated time it counts the
+// simulated milliseconds, so a wait for a moment between two of them never
+// waits for a clock that stands still. The frequency says which.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
 // The codes that the stand-in's calls leave as the thread's last error.
 inline constexpr DWORD ERROR_SUCCESS = 0;

@@ -41,6 +41,7 @@ class MessageQueue {
   // thread (a slow answer): simulated time moves on at once, real time sleeps.
   void Pass(DWORD milliseconds);
   void SetSimulated(bool simulated);
+  bool IsSimulated();
   void SetStallLimit(DWORD milliseconds);
   void SetTickCount(DWORD ticks);
   void Advance(DWORD milliseconds);

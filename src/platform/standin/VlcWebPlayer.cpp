@@ -15,8 +15,11 @@ namespace {
 
 std::int64_t NowUs() {
   LARGE_INTEGER counter;
+  LARGE_INTEGER frequency;
   QueryPerformanceCounter(&counter);
-  return counter.QuadPart / 10;
+  QueryPerformanceFrequency(&frequency);
+  return counter.QuadPart / frequency.QuadPart * 1'000'000 +
+         counter.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
 }
 
 // The value of name=... in a query, up to the next '&'.
