@@ -365,6 +365,12 @@ void TCustomForm::WndProc(TMessage& message) {
           message.Result = 0;
           return;
         }
+        // Escape in a dialog: the same as its close button.
+        if (LoWord(message.WParam) == IDCANCEL && FModal) {
+          Close();
+          message.Result = 0;
+          return;
+        }
         break;
       case DM_GETDEFID:
         if (TButton* button = DefaultButton()) {

@@ -93,6 +93,7 @@ TEST_F(FormModalTest, TheRunEndsWithTheResultOfHowTheFormWasLeft) {
       {"Alt+N", [](TDialogProbe& d) { headless::PressAccessKey(d, 'N'); }, mrOk},
       {"Alt+n", [](TDialogProbe& d) { headless::PressAccessKey(d, 'n'); }, mrOk},
       {"the close button", [](TDialogProbe& d) { headless::CloseForm(d); }, mrCancel},
+      {"Escape", [](TDialogProbe& d) { headless::PressEscape(d); }, mrCancel},
       {"another button, then the close button",
        [](TDialogProbe& d) {
          headless::PressAccessKey(d, 'a');
@@ -146,6 +147,12 @@ TEST_F(FormModalTest, EnterDoesNothingWithoutADefaultButtonThatCanBePressed) {
               headless::CloseForm(*dialog);
             }),
             mrCancel);
+}
+
+TEST_F(FormModalTest, EscapeLeavesAFormThatRunsWithoutAModalLoopOpen) {
+  headless::PressEscape(*main);
+  EXPECT_TRUE(main->GetVisible());
+  EXPECT_FALSE(app->Terminated());
 }
 
 TEST_F(FormModalTest, ACloseEventThatSaysNoKeepsTheRunGoing) {

@@ -69,6 +69,14 @@ void PressEnter(TCustomForm& form) {
                static_cast<WPARAM>(IDOK) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
 }
 
+void PressEscape(TCustomForm& form) {
+  if (!form.GetEnabled()) {
+    return;
+  }
+  SendMessageA(form.GetHandle(), WM_COMMAND,
+               static_cast<WPARAM>(IDCANCEL) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
+}
+
 void PressAccessKey(TCustomForm& form, char key) {
   const char wanted = AccessKey(std::string{'&', key});
   for (int i = 0; i < form.GetControlCount(); ++i) {

@@ -43,6 +43,8 @@ void CloseForm(TCustomForm& form);
 // Enter in a form: the command that the dialog keys give, which the form's
 // default button answers.
 void PressEnter(TCustomForm& form);
+// Escape in a form: the dialog keys' cancel command, which closes a modal form.
+void PressEscape(TCustomForm& form);
 // Alt with a key: clicks the button whose caption marks that key.
 void PressAccessKey(TCustomForm& form, char key);
 // A click on an entry of a list (-1: below the last one, which selects
