@@ -147,11 +147,23 @@ void TTB::FormCreate(TObject*) {
   }
 }
 
-void TTB::FormClose(TObject*, TCloseAction&) {
+void TTB::FormClose(TObject*, TCloseAction& action) {
   // A window whose start-up failed is never saved: it ends as it began.
-  if (FStartedUp) {
-    FSettings->Save();
+  if (!FStartedUp) {
+    return;
   }
+  try {
+    FSettings->Save();
+  } catch (const std::exception& failure) {
+    // A file that cannot be written must not keep the program from ending:
+    // the user sees why and chooses.
+    Application->ShowException(failure.what());
+    if (Application->ShowMessageBox("Trotzdem beenden?", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      action = caNone;
+      return;
+    }
+  }
+  ++FStartCancels;
 }
 
 void TTB::FormDestroy(TObject*) {
@@ -202,16 +214,25 @@ void TTB::bPlayPauseClick(TObject*) {
     // timer starts one period earlier than the key and the delay alone say.
     const std::int64_t timerAfterKey =
         std::int64_t{FSettings->GetInteger(kSlotDelay)} - TMTC::TimerPeriodMs;
+    const std::uint32_t cancelsBefore = FStartCancels;
     if (timerAfterKey > 0) {
       FVLC->PlayPause();
       WaitPumpingMessages(ClampToWait(timerAfterKey));
-      FMTC->StartTimer();
+      if (FStartCancels == cancelsBefore) {
+        FMTC->StartTimer();
+      }
     } else {
       FMTC->StartTimer();
       WaitPumpingMessages(ClampToWait(-timerAfterKey));
-      FVLC->PlayPause();
+      if (FStartCancels == cancelsBefore) {
+        FVLC->PlayPause();
+      }
     }
-    bPlayPause->SetCaption("Pause");
+    // After a Stop the caption stays as the Stop left it, matching a stopped
+    // player and time code.
+    if (FStartCancels == cancelsBefore) {
+      bPlayPause->SetCaption("Pause");
+    }
   }
   FTitleRefreshCount = 2;
   ShowTime();
@@ -221,6 +242,7 @@ void TTB::bStopClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
+  ++FStartCancels;
   FMTC->StopAndZero();
   FVLC->Stop();
   FTitleRefreshCount = 2;

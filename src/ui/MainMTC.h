@@ -75,4 +75,8 @@ class TTB : public TForm {
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.
   bool FStartedUp = false;
+  // Counts the Stops and closes. A delayed start notes it before its wait and
+  // gives up its remaining steps when it has changed: the user's Stop or close
+  // came later than the click and wins. Window thread only.
+  std::uint32_t FStartCancels = 0;
 };

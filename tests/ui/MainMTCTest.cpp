@@ -382,27 +382,74 @@ TEST_F(MainWindow, ASecondPlayClickDuringAPositiveDelayGivesTwoKeysAndOneRunning
   EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
 }
 
-TEST_F(MainWindow, ClosingDuringADelayedStartSavesEndsTheWaitAndStillSendsTheKey) {
+TEST_F(MainWindow, ClosingDuringADelayedStartSavesEndsTheWaitAndCancelsTheRestOfTheStart) {
   OpenPlayer();
   TTB& tb = Start();
   headless::Type(*tb.eDelay, "-500");
   headless::Focus(*tb.bStop);
-  std::uint64_t clicked = 0;
-  headless::After(10, [&] {
-    clicked = standin::ElapsedMilliseconds();
-    headless::Click(*tb.bPlayPause);
+  bool timeCodeRanAtClose = false;
+  headless::After(10, [&] { headless::Click(*tb.bPlayPause); });
+  headless::After(110, [&] {
+    timeCodeRanAtClose = tb.GetMTC()->IsRunning();
+    headless::CloseForm(tb);
   });
-  headless::After(110, [&] { headless::CloseForm(tb); });
   app->Run();
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].at - clicked, 100u);
-  EXPECT_TRUE(keys[0].timeCodeRan);
-  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+  EXPECT_TRUE(timeCodeRanAtClose);
+  // The player's key was what the start still had to do.
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
   TIniFile ini("\\mtc.ini");
   EXPECT_EQ(ini.ReadInteger("Integers", "3", 0), -500);
   app.reset();
   EXPECT_TRUE(standin::OpenMidiOuts().empty());
   EXPECT_TRUE(standin::ActiveTimers().empty());
+}
+
+struct StopDuringStartCase {
+  const char* delay;
+  WPARAM keysSent[2];  // the keys the player got, in order
+};
+
+TEST_F(MainWindow, AStopDuringADelayedStartCancelsTheRestOfTheStart) {
+  const StopDuringStartCase cases[] = {
+      // The key went first; the Stop comes before the timer would start.
+      {"500", {VK_SPACE, 'S'}},
+      // The timer went first; the key would have followed the wait.
+      {"-500", {'S', 0}},
+  };
+  for (const StopDuringStartCase& c : cases) {
+    SCOPED_TRACE(c.delay);
+    keys.clear();
+    OpenPlayer();
+    TTB& tb = Start();
+    headless::Type(*tb.eDelay, c.delay);
+    headless::Focus(*tb.bStop);
+    headless::After(200, [&] { headless::Click(*tb.bStop); });
+    headless::Click(*tb.bPlayPause);
+    EXPECT_FALSE(tb.GetMTC()->IsRunning());
+    EXPECT_TRUE(standin::ActiveTimers().empty());
+    EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
+    EXPECT_EQ(tb.eTime->GetText(), "00:00:00:00");
+    std::vector<WPARAM> got;
+    for (const PlayerKey& key : keys) {
+      got.push_back(key.key);
+    }
+    std::vector<WPARAM> expected;
+    for (WPARAM key : c.keysSent) {
+      if (key != 0) {
+        expected.push_back(key);
+      }
+    }
+    EXPECT_EQ(got, expected);
+    // The next start is a whole one again.
+    headless::Type(*tb.eDelay, "0");
+    headless::Focus(*tb.bStop);
+    headless::Click(*tb.bPlayPause);
+    EXPECT_TRUE(tb.GetMTC()->IsRunning());
+    EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+    EXPECT_EQ(keys.back().key, static_cast<WPARAM>(VK_SPACE));
+    app->FreeComponent(tb);
+  }
 }
 
 TEST_F(MainWindow, TheMostNegativeDelayWaitsWithoutOverflow) {
@@ -411,10 +458,18 @@ TEST_F(MainWindow, TheMostNegativeDelayWaitsWithoutOverflow) {
   headless::Type(*tb.eDelay, "-2147483648");
   headless::Focus(*tb.bStop);
   EXPECT_EQ(tb.GetSettings()->GetInteger(kSlotDelay), std::numeric_limits<std::int32_t>::min());
-  headless::After(1000, [&] { headless::CloseForm(tb); });
+  bool timeCodeRanAtClose = false;
+  headless::After(1000, [&] {
+    timeCodeRanAtClose = tb.GetMTC()->IsRunning();
+    headless::CloseForm(tb);
+  });
+  const auto clicked = standin::ElapsedMilliseconds();
   headless::Click(*tb.bPlayPause);
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_TRUE(keys[0].timeCodeRan);
+  // Still waiting a second in, not ended at once by a wrapped count; the
+  // close then cancels the key.
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 1000u);
+  EXPECT_TRUE(timeCodeRanAtClose);
+  EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(app->Terminated());
 }
 
@@ -558,20 +613,41 @@ TEST_F(MainWindow, AFirstStartClosedAtOnceWritesTheDefaults) {
   }
 }
 
-TEST_F(MainWindow, AFailedSaveIsShownAndKeepsTheWindowOpen) {
+TEST_F(MainWindow, AFailedSaveIsShownAndNoKeepsTheWindowOpen) {
   OpenPlayer();
   TTB& tb = Start();
+  headless::SetMessageBoxHandler(
+      [](const headless::MessageBoxRecord& box) { return box.Flags & MB_YESNO ? IDNO : IDOK; });
   standin::FailFileWritesAfter(0);
   headless::CloseForm(tb);
   app->ProcessMessages();
   EXPECT_FALSE(app->Terminated());
-  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  ASSERT_EQ(headless::MessageBoxes().size(), 2u);
   EXPECT_NE(headless::MessageBoxes()[0].Text.find("mtc.ini"), std::string::npos)
       << headless::MessageBoxes()[0].Text;
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(headless::MessageBoxes()[1].Text, "Trotzdem beenden?");
+  EXPECT_EQ(headless::MessageBoxes()[1].Flags, MB_YESNO | MB_ICONQUESTION);
   standin::FailFileWritesAfter(-1);
   headless::CloseForm(tb);
   app->ProcessMessages();
   EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(headless::MessageBoxes().size(), 2u);
+  EXPECT_TRUE(IniExists());
+}
+
+TEST_F(MainWindow, AFailedSaveAnsweredWithYesEndsTheProgramWithoutAFile) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::SetMessageBoxHandler(
+      [](const headless::MessageBoxRecord& box) { return box.Flags & MB_YESNO ? IDYES : IDOK; });
+  standin::FailFileWritesAfter(0);
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_TRUE(app->Terminated());
+  ASSERT_EQ(headless::MessageBoxes().size(), 2u);
+  EXPECT_EQ(headless::MessageBoxes()[1].Text, "Trotzdem beenden?");
+  EXPECT_FALSE(IniExists());
 }
 
 TEST_F(MainWindow, TeardownClosesTheOutputWithoutAFinalTimeCodeOrPlayerKey) {
