@@ -9,6 +9,7 @@
 #include "framework/Application.h"
 #include "framework/Place.h"
 #include "ui/DeviceSelector.h"
+#include "ui/MonitorPlacement.h"
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
@@ -120,8 +121,12 @@ void TTB::FormCreate(TObject*) {
     FSettings->SetInteger(kSlotDelay, 0);
     FSettings->SetFileName("mtc.ini");
     FSettings->Load();
-    SetLeft(FSettings->GetInteger(kSlotLeft));
-    SetTop(FSettings->GetInteger(kSlotTop));
+    const TWindowOrigin origin = KeepCaptionOnAMonitor(
+        FSettings->GetInteger(kSlotLeft), FSettings->GetInteger(kSlotTop),
+        GetClientWidth() + 2 * GetSystemMetrics(SM_CXDLGFRAME),
+        GetClientHeight() + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
+    SetLeft(origin.Left);
+    SetTop(origin.Top);
     eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
     try {
       FMTC = std::make_unique<TMTC>(FSettings->GetInteger(kSlotDevice));

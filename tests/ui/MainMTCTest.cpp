@@ -115,14 +115,31 @@ TEST_F(MainWindow, AFirstStartWithoutSettingsFileOpensDeviceZeroAtTheOrigin) {
 TEST_F(MainWindow, StoredPositionDelayAndDeviceAreTakenUp) {
   WriteIni(
       "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=120\r\n"
-      "1=-80\r\n2=1\r\n3=-250\r\n");
+      "1=80\r\n2=1\r\n3=-250\r\n");
   OpenPlayer();
   TTB& tb = Start();
   EXPECT_EQ(tb.GetLeft(), 120);
-  EXPECT_EQ(tb.GetTop(), -80);
+  EXPECT_EQ(tb.GetTop(), 80);
   EXPECT_EQ(tb.eDelay->GetText(), "-250");
   ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
   EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
+}
+
+TEST_F(MainWindow, AStoredPlaceThatNoMonitorShowsIsMovedOntoTheNearestOne) {
+  standin::SetMonitors(
+      {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{-1280, 0, 0, 1024}, {-1280, 0, 0, 1024}}});
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=-32768\r\n"
+      "1=-32768\r\n2=0\r\n3=0\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  // The left monitor is the nearer one.
+  EXPECT_EQ(tb.GetLeft(), -1280);
+  EXPECT_EQ(tb.GetTop(), 0);
+  headless::CloseForm(tb);
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadInteger("Integers", "0", 0), -1280);
+  EXPECT_EQ(ini.ReadInteger("Integers", "1", -1), 0);
 }
 
 TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
