@@ -22,6 +22,20 @@ std::int32_t ClampToWait(std::int64_t milliseconds) {
       std::min<std::int64_t>(milliseconds, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The number of the device of that name; -1 when none has it.
+std::int32_t IndexOfName(const TStrArray& names, const std::string& name) {
+  const auto found = std::find(names.begin(), names.end(), name);
+  return found == names.end() ? -1 : static_cast<std::int32_t>(found - names.begin());
+}
+
+std::string NameAt(const TStrArray& names, std::int32_t device) {
+  return device >= 0 && static_cast<std::size_t>(device) < names.size()
+             ? names[static_cast<std::size_t>(device)]
+             : std::string();
+}
+
+constexpr UINT kMidiWatchMs = 1000;
+
 }  // namespace
 
 TTB::TTB(TComponent* owner) : TForm(owner) {
@@ -33,7 +47,7 @@ TTB::~TTB() = default;
 
 void TTB::CreateComponents() {
   SetCaption("DoviVoveVidi");
-  SetClientSize(490, 70);
+  SetClientSize(490, 118);
   SetBorderStyle(bsSingle);
   SetLeft(0);
   SetTop(0);
@@ -109,6 +123,16 @@ void TTB::CreateComponents() {
   lVLCTitle = &Place<TStaticText>(*this, "lVLCTitle", 216, 8, 44, 17);
   lVLCTitle->SetCaption("lVLCTitle");
   lVLCTitle->SetTabOrder(8);
+
+  lMidiStatus = &Place<TLabel>(*this, "lMidiStatus", 8, 100, 474, 13);
+  lMidiStatus->SetCaption("");
+
+  // Looks for a lost output and reopens it; enabled by start-up.
+  tMidiWatch = &Create<TTimer>();
+  tMidiWatch->SetName("tMidiWatch");
+  tMidiWatch->SetEnabled(false);
+  tMidiWatch->SetInterval(kMidiWatchMs);
+  tMidiWatch->OnTimer = [this](TObject* sender) { tMidiWatchTimer(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -128,13 +152,7 @@ void TTB::FormCreate(TObject*) {
     SetLeft(origin.Left);
     SetTop(origin.Top);
     eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
-    try {
-      FMTC = std::make_unique<TMTC>(FSettings->GetInteger(kSlotDevice));
-    } catch (...) {
-      // The stored device may be gone; the first one is the silent fallback.
-      FMTC = std::make_unique<TMTC>(0);
-      FSettings->SetInteger(kSlotDevice, 0);
-    }
+    OpenStoredDevice();
     FVLC = std::make_unique<TVLC>();
     ShowTime();
     FAeroGlass = &Create<TAeroGlass>();
@@ -143,6 +161,7 @@ void TTB::FormCreate(TObject*) {
     FTitleRefreshCount = 2;
     FStartedUp = true;
     Timer1->SetEnabled(true);
+    tMidiWatch->SetEnabled(true);
   } catch (const std::exception& failure) {
     ShowMessage(failure.what());
     Application->Terminate();
@@ -150,6 +169,37 @@ void TTB::FormCreate(TObject*) {
     ShowMessage("Unbekannter Fehler");
     Application->Terminate();
   }
+}
+
+void TTB::OpenStoredDevice() {
+  const std::string storedName = FSettings->Extensions().DeviceName;
+  const TStrArray names = TMidi::ListDeviceNames();
+  std::int32_t device = FSettings->GetInteger(kSlotDevice);
+  const std::int32_t named = IndexOfName(names, storedName);
+  // USB interfaces change numbers when plugged in another order; the name
+  // stays. A file without a name keeps to the number alone.
+  const bool nameGone = !storedName.empty() && named < 0;
+  if (named >= 0) {
+    device = named;
+  }
+  if (!nameGone) {
+    try {
+      FMTC = std::make_unique<TMTC>(device);
+    } catch (...) {
+      // The stored device may be gone; the first one is the fallback below.
+    }
+  }
+  if (FMTC == nullptr) {
+    // Silent for a file that names no output; otherwise the window says
+    // which output is used now. A failure here is a failure of start-up.
+    FMTC = std::make_unique<TMTC>(0);
+    FSettings->SetInteger(kSlotDevice, 0);
+    if (nameGone) {
+      lMidiStatus->SetCaption("MIDI-Ausgang nicht gefunden: " + storedName +
+                              ", jetzt: " + NameAt(names, 0));
+    }
+  }
+  FDeviceName = NameAt(names, FMTC->GetCurrentDevice());
 }
 
 void TTB::FormClose(TObject*, TCloseAction& action) {
@@ -181,6 +231,7 @@ void TTB::SettingsBeforeSave(TSettings&) {
   FSettings->SetInteger(kSlotLeft, GetLeft());
   FSettings->SetInteger(kSlotTop, GetTop());
   FSettings->SetInteger(kSlotDevice, FMTC->GetCurrentDevice());
+  FSettings->Extensions().DeviceName = FDeviceName;
 }
 
 void TTB::ShowTime() {
@@ -280,7 +331,35 @@ void TTB::bSelectMidiClick(TObject*) {
   // device changes; a device that will not open reaches the default handler.
   const TDeviceSelection selection = TSelectDevice::ExecuteDeviceSelection(FMTC.get(), this);
   if (selection.DeviceIndex >= 0) {
+    FDeviceName = NameAt(FMTC->GetDeviceNames(), selection.DeviceIndex);
+    lMidiStatus->SetCaption("");
+    FShowsLoss = false;
     FMTC->ChangeDevice(selection.DeviceIndex);
+  }
+}
+
+void TTB::tMidiWatchTimer(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  if (!FMTC->OutputLost()) {
+    if (FShowsLoss) {
+      lMidiStatus->SetCaption("");
+      FShowsLoss = false;
+    }
+    return;
+  }
+  lMidiStatus->SetCaption("MIDI-Ausgang verloren: " + FDeviceName);
+  FShowsLoss = true;
+  const std::int32_t back = IndexOfName(FMTC->GetDeviceNames(), FDeviceName);
+  if (back < 0) {
+    return;
+  }
+  // The generator ticks on meanwhile: the stream resumes at the current time.
+  // A device that is listed but will not open yet is tried again next time.
+  try {
+    FMTC->ChangeDevice(back);
+  } catch (const std::exception&) {
   }
 }
 

@@ -3,6 +3,7 @@
 // code and the player together, with a signed start delay between them.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/MTCClass.h"
 #include "framework/Button.h"
@@ -39,6 +40,8 @@ class TTB : public TForm {
   TLabel* Label1;
   TLabel* Label2;
   TStaticText* lVLCTitle;
+  TLabel* lMidiStatus;
+  TTimer* tMidiWatch;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -50,6 +53,7 @@ class TTB : public TForm {
   void bSyncClick(TObject* sender);
   void bSelectMidiClick(TObject* sender);
   void eDelayExit(TObject* sender);
+  void tMidiWatchTimer(TObject* sender);
 
   void ShowTime();
   void SettingsBeforeSave(TSettings& sender);
@@ -64,6 +68,9 @@ class TTB : public TForm {
 
  private:
   void CreateComponents();
+  // Opens the stored output: by its stored name where that now has another
+  // number, else by the stored number, else device 0 with a note.
+  void OpenStoredDevice();
 
   std::int32_t FTitleRefreshCount = 0;
   std::unique_ptr<TMTC> FMTC;
@@ -79,4 +86,8 @@ class TTB : public TForm {
   // gives up its remaining steps when it has changed: the user's Stop or close
   // came later than the click and wins. Window thread only.
   std::uint32_t FStartCancels = 0;
+  // The name of the output the user chose, found again by it after a loss.
+  std::string FDeviceName;
+  // lMidiStatus tells of a lost output, which a working send clears.
+  bool FShowsLoss = false;
 };

@@ -28,15 +28,17 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_EQ(tb.GetName(), "TB");
   EXPECT_EQ(tb.GetCaption(), "DoviVoveVidi");
   EXPECT_EQ(tb.GetClientWidth(), 490);
-  EXPECT_EQ(tb.GetClientHeight(), 70);
+  EXPECT_EQ(tb.GetClientHeight(), 118);
   EXPECT_EQ(tb.GetBorderStyle(), bsSingle);
   EXPECT_EQ(tb.GetColor(), clBtnFace);
   EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
-  const std::vector<std::string> order{
-      "bPlayPause",  "bReset",       "bStop",  "bSetTime", "bSync",  "XPManifest1", "eTime",
-      "bSelectMidi", "lOldVLCTitle", "Timer1", "eDelay",   "Label1", "Label2",      "lVLCTitle"};
+  EXPECT_EQ(tb.tMidiWatch->GetInterval(), 1000u);
+  const std::vector<std::string> order{"bPlayPause",   "bReset",      "bStop",       "bSetTime",
+                                       "bSync",        "XPManifest1", "eTime",       "bSelectMidi",
+                                       "lOldVLCTitle", "Timer1",      "eDelay",      "Label1",
+                                       "Label2",       "lVLCTitle",   "lMidiStatus", "tMidiWatch"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -70,6 +72,7 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"eDelay", "0", {325, 39, 47, 21}, 7, akLeft | akTop, true},
       {"Label2", "ms", {378, 42, 13, 13}, -1, akLeft | akTop, true},
       {"bSelectMidi", "Midi Ausgang", {407, 39, 75, 25}, 6, akTop | akRight, true},
+      {"lMidiStatus", "", {8, 100, 474, 13}, -1, akLeft | akTop, true},
   };
   // The first display tick has read the player's title.
   headless::RunFor(770);
@@ -140,6 +143,92 @@ TEST_F(MainWindow, AStoredPlaceThatNoMonitorShowsIsMovedOntoTheNearestOne) {
   TIniFile ini("\\mtc.ini");
   EXPECT_EQ(ini.ReadInteger("Integers", "0", 0), -1280);
   EXPECT_EQ(ini.ReadInteger("Integers", "1", -1), 0);
+}
+
+struct StoredOutputCase {
+  const char* name;
+  const char* device;      // slot 2
+  const char* deviceName;  // in Extensions; nullptr: a file without it
+  UINT opened;
+  const char* status;
+};
+
+TEST_F(MainWindow, TheStoredOutputIsFoundByItsNameUnderItsNewNumber) {
+  const StoredOutputCase cases[] = {
+      {"name and number agree", "1", "Device B", 1, ""},
+      {"renumbered", "0", "Device B", 1, ""},
+      {"renumbered to a number that was none", "7", "Device A", 0, ""},
+      {"name gone, number names another", "1", "Device C", 0,
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
+      {"name gone, number names none", "5", "Device C", 0,
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
+      {"a file without a name keeps to the number", "1", nullptr, 1, ""},
+      {"and falls back silently", "5", nullptr, 0, ""},
+  };
+  for (const StoredOutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ini = std::string("[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\n") +
+                      "Count=4\r\n0=10\r\n1=10\r\n2=" + c.device + "\r\n3=0\r\n";
+    if (c.deviceName != nullptr) {
+      ini += std::string("[Extensions]\r\nDeviceName=") + c.deviceName + "\r\n";
+    }
+    WriteIni(ini);
+    OpenPlayer();
+    TTB& tb = Start();
+    ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+    EXPECT_EQ(standin::OpenMidiOuts()[0].device, c.opened);
+    EXPECT_EQ(tb.lMidiStatus->GetCaption(), c.status);
+    headless::CloseForm(tb);
+    TIniFile saved("\\mtc.ini");
+    EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), static_cast<std::int32_t>(c.opened));
+    EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""),
+              c.opened == 0 ? "Device A" : "Device B");
+    app.reset();
+    standin::ResetWindows();
+    app = std::make_unique<TApplication>();
+  }
+}
+
+TEST_F(MainWindow, ALostOutputIsShownAndReopenedByNameWhileTheTimeCodeGoesOn) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=10\r\n"
+      "1=10\r\n2=1\r\n3=0\r\n[Extensions]\r\nDeviceName=Device B\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  const auto id = tb.GetMTC()->GetTimerId();
+  for (int i = 0; i < 8; ++i) {
+    standin::FireTimer(id);
+  }
+  standin::UnplugMidiOut("Device B");
+  for (int i = 0; i < 8; ++i) {
+    standin::FireTimer(id);
+  }
+  EXPECT_EQ(standin::SentMidiMessages().size(), 8u);
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "MIDI-Ausgang verloren: Device B");
+  // Device A is not taken instead: the output of Device B stays until it is back.
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
+  // Plugged in again, now first.
+  standin::SetMidiOutDevices({{"Device B"}, {"Device A"}});
+  headless::RunFor(1000);
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 0u);
+  const TMTCTime before = tb.GetMTC()->GetTime();
+  standin::FireTimer(id);
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 9u);
+  EXPECT_EQ(sent.back().device, 0u);
+  // Sixteen ticks are four frames: the time went on through the loss.
+  EXPECT_EQ(before.Frames, 4);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "");
+  headless::CloseForm(tb);
+  TIniFile saved("\\mtc.ini");
+  EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), 0);
+  EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), "Device B");
 }
 
 TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
