@@ -11,9 +11,11 @@ namespace {
 constexpr DWORD ChunkSize = 64 * 1024;
 
 // Another instance of the program holds the file for the few milliseconds of
-// its own read or replacement; this outlasts that and still ends a close soon.
-constexpr int kHeldAttempts = 10;
-constexpr DWORD kHeldRetryMs = 30;
+// its own read or replacement; this outlasts that and still ends a close
+// within a second. Windows refuses to replace a file that anyone has open,
+// even one opened with shared deletion, so readers make writers wait too.
+constexpr int kHeldAttempts = 40;
+constexpr DWORD kHeldRetryMs = 25;
 // New files beside the target are tried under this many names; more are only
 // left behind by crashes.
 constexpr int kTemporaryNames = 100;

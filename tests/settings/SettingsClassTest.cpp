@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -658,6 +659,9 @@ TEST_F(SettingsFile, StoresSavingAtTheSameMomentNeverLeaveAFileThatALoadRefusesO
         note("mixed: " + std::to_string(id) + " " + std::to_string(store->GetInteger(1)) + " " +
              store->GetString(0));
       }
+      // A reader that never lets go would keep every replacement out on
+      // Windows; a program reads its file once at start.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
   std::thread one(saver, 1);
