@@ -231,6 +231,21 @@ TEST_F(MainWindow, ALostOutputIsShownAndReopenedByNameWhileTheTimeCodeGoesOn) {
   EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), "Device B");
 }
 
+TEST_F(MainWindow, AnEmptySettingsFileStartsWithTheDefaultsAndIsWrittenWholeOnClosing) {
+  WriteIni(" \r\n\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_TRUE(tb.StartedUp());
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(tb.GetLeft(), 0);
+  EXPECT_EQ(tb.eDelay->GetText(), "0");
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(ReadIniFile().rfind("[SettingsInformation]\r\nClass=TMTCSettings\r\n", 0), 0u)
+      << ReadIniFile();
+}
+
 TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
   WriteIni("[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n2=5\r\n");
   OpenPlayer();
