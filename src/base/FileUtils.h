@@ -18,3 +18,10 @@ std::optional<std::string> ReadFileText(const std::string& fileName);
 
 // Replaces the file's contents with the bytes; false when it cannot be written.
 bool WriteFileText(const std::string& fileName, std::string_view text);
+
+// Replaces the file with one of these bytes in one step: the bytes go to a new
+// file beside it, onto the disk, and that file then takes the old one's place.
+// A reader, another process or a crash at any moment sees the old file or the
+// new one, never a part. A file that another process holds is tried again for
+// a moment. False when it cannot be written; the old file then stays as it was.
+bool ReplaceFileText(const std::string& fileName, std::string_view text);

@@ -24,6 +24,7 @@ void TMidi::Open() {
         "ffnen");
   }
   FMidiOut.Reset(handle);
+  FOutputLost.store(false, std::memory_order_relaxed);
 }
 
 void TMidi::ChangeDevice(std::int32_t deviceNumber) {
@@ -37,8 +38,8 @@ void TMidi::SendShortMessage(std::uint32_t message) {
   std::lock_guard guard(FOutputLock);
   // Without an output there is nobody to tell; the system would only answer
   // that the handle is invalid.
-  if (FMidiOut) {
-    FBackend.ShortMsg(FMidiOut.Get(), message);
+  if (FMidiOut && FBackend.ShortMsg(FMidiOut.Get(), message) != MMSYSERR_NOERROR) {
+    FOutputLost.store(true, std::memory_order_relaxed);
   }
 }
 
@@ -75,13 +76,18 @@ std::int32_t TMidi::GetCurrentDevice() {
 }
 
 TStrArray TMidi::GetDeviceNames() {
-  const UINT count = FBackend.GetNumDevs();
+  return ListDeviceNames();
+}
+
+TStrArray TMidi::ListDeviceNames() {
+  MidiOutBackend& backend = MidiOutSystem();
+  const UINT count = backend.GetNumDevs();
   TStrArray names(count);
   for (UINT i = 0; i < count; ++i) {
     // A driver that fails the call leaves the record as it was: zeroed, so the
     // entry comes out empty rather than holding stale bytes.
     MIDIOUTCAPSA caps{};
-    FBackend.GetDevCaps(i, &caps, sizeof(caps));
+    backend.GetDevCaps(i, &caps, sizeof(caps));
     names[i].assign(caps.szPname, std::find(caps.szPname, caps.szPname + MAXPNAMELEN, '\0'));
   }
   return names;

@@ -1,6 +1,7 @@
 #pragma once
 // One open output to a MIDI device of the system, chosen by number, that can
 // move to another device while it lives.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -20,13 +21,19 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // sends do nothing and GetCurrentDevice answers the failed number.
   void ChangeDevice(std::int32_t deviceNumber);
   // Safe from the timer's thread while the window thread changes the device.
+  // A send that the system refuses marks the output lost (OutputLost).
   void SendShortMessage(std::uint32_t message);
   // A system exclusive message, bytes F0 to F7. Returns once the system is
   // done with the buffer; like a short one, nothing happens without an output.
   void SendLongMessage(std::span<const std::uint8_t> bytes);
+  // True once a send on the open output was refused (a device unplugged),
+  // until the next device change opens one. Safe from any thread.
+  bool OutputLost() const { return FOutputLost.load(std::memory_order_relaxed); }
 
   std::int32_t GetCurrentDevice() override;
   TStrArray GetDeviceNames() override;
+  // The same list without a port, for choosing the device to open.
+  static TStrArray ListDeviceNames();
 
  private:
   // Caller holds FOutputLock; no output is open.
@@ -42,4 +49,7 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // Guarded by FOutputLock; empty when no output is open.
   UniqueMidiOut FMidiOut{nullptr, MidiOutTraits{&FBackend}};
   std::int32_t FDeviceNumber;  // guarded by FOutputLock; last asked for, opened or not
+  // Set by the sending thread, read and cleared on the window thread: an
+  // atomic, so that noticing a loss costs the tick no lock and no allocation.
+  std::atomic<bool> FOutputLost{false};
 };

@@ -82,11 +82,19 @@ void TApplication::HandleException() {
   } catch (...) {
     message = "Unbekannter Fehler";
   }
+  ShowException(message);
+}
+
+void TApplication::ShowException(const std::string& message) {
   if (OnException) {
     OnException(message);
     return;
   }
   ShowMessageBoxImpl(ActiveWindow(), message, FTitle, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::ShowMessageBox(const std::string& text, UINT flags) {
+  return ShowMessageBoxImpl(ActiveWindow(), text, FTitle, flags);
 }
 
 HWND TApplication::ActiveWindow() const {

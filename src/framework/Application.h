@@ -49,7 +49,13 @@ class TApplication : public TComponent, private TWindowHost {
   // The default exception handler: shows the message of the exception that
   // is being handled, and the program goes on.
   void HandleException();
+  // Shows a failure's message as the default handler does, for a caller that
+  // caught the failure itself and goes on with a question of its own.
+  void ShowException(const std::string& message);
   std::function<void(const std::string& message)> OnException;
+  // A message box with the application's title over the main form (MB_ flags);
+  // answers the button pressed (IDYES, IDNO, IDOK).
+  int ShowMessageBox(const std::string& text, UINT flags);
 
   std::string GetTitle() const { return FTitle; }
   // The window that owns message boxes: the main form once it is shown.

@@ -228,6 +228,16 @@ TButton* TCustomForm::CancelButton() const {
   return nullptr;
 }
 
+bool TCustomForm::HasCancelButton() const {
+  for (TControl* control : FControls) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && button->GetCancel()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TCustomForm::DoClose(TCloseAction& action) {
   if (OnClose) {
     OnClose(this, action);
@@ -375,10 +385,14 @@ void TCustomForm::WndProc(TMessage& message) {
           message.Result = 0;
           return;
         }
-        // Escape, which the dialog keys send as the cancel command.
+        // Escape, which the dialog keys send as the cancel command: the
+        // form's cancel button answers it; a dialog without one closes as by
+        // its close button.
         if (LoWord(message.WParam) == IDCANCEL) {
           if (TButton* button = CancelButton()) {
             button->Click();
+          } else if (FModal && !HasCancelButton()) {
+            Close();
           }
           message.Result = 0;
           return;

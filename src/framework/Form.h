@@ -123,6 +123,8 @@ class TCustomForm : public TComponent, public TWindowHost {
   void CloseModal();
   TButton* DefaultButton() const;
   TButton* CancelButton() const;
+  // Whether any button is the cancel button, pressable or not.
+  bool HasCancelButton() const;
 
   TWindowParams FParams;
   TPosition FPosition = poDesigned;

@@ -68,9 +68,18 @@ BOOL CALLBACK StopAtPlayerWindow(HWND window, LPARAM param) noexcept {
   return FALSE;
 }
 
+// A player that is merely slow still gets the key in this time; one that
+// hangs must not freeze our window (and its Stop button) with it.
+constexpr UINT kKeyTimeoutMs = 200;
+
 void SendKeyStroke(HWND window, WPARAM key) {
-  SendMessageA(window, WM_KEYDOWN, key, 0);
-  SendMessageA(window, WM_KEYUP, key, 0);
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutA(window, WM_KEYDOWN, key, 0, SMTO_ABORTIFHUNG, kKeyTimeoutMs, &ignored)) {
+    // The key-down reaches a slow player later anyway; a second wait would
+    // only double the stall.
+    return;
+  }
+  SendMessageTimeoutA(window, WM_KEYUP, key, 0, SMTO_ABORTIFHUNG, kKeyTimeoutMs, &ignored);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/FileUtils.h"
+#include "base/MemIniFile.h"
 #include "base/NumberText.h"
 
 namespace {
@@ -93,9 +94,10 @@ std::string TSettings::FullFileName() const {
   return FDirectory + "\\" + FFileName;
 }
 
-void TSettings::CheckClass(TCustomIniFile& iniFile, const char* leadIn) const {
+void TSettings::CheckClass(TMemIniFile& iniFile, const char* leadIn) const {
   std::string written = iniFile.ReadString(InformationSection, ClassKey, "");
-  if (written != FClassName && FileExists(iniFile.GetFileName())) {
+  // An empty file says nothing about who wrote it: it reads as a missing one.
+  if (written != FClassName && iniFile.HoldsText()) {
     throw EWrongSettingsClass(leadIn + written + "' it is not equal to this one '" + FClassName +
                               "'");
   }
@@ -105,7 +107,9 @@ void TSettings::Save() {
   if (!FDirectory.empty()) {
     ForceDirectories(FDirectory + "\\");  // a folder that is not there fails the first write
   }
-  TIniFile iniFile(FullFileName());
+  // The whole save goes to the file at once, in UpdateFile below: nothing of
+  // it is there when a step fails, and another process never sees it half done.
+  TMemIniFile iniFile(FullFileName());
   if (OnBeforeSave) {
     OnBeforeSave(*this);
   }
@@ -131,7 +135,8 @@ void TSettings::Save() {
 }
 
 void TSettings::Load() {
-  TIniFile iniFile(FullFileName());
+  // One read of the file: every entry comes from the same save.
+  TMemIniFile iniFile(FullFileName());
   CheckClass(iniFile, "The Class which wrote the Settings-File was '");
   if (OnBeforeLoad) {
     OnBeforeLoad(*this);

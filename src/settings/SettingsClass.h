@@ -16,6 +16,7 @@
 #include "base/IniFiles.h"
 #include "platform/Exception.h"
 
+class TMemIniFile;
 class TSettings;
 
 // A settings file that another settings class wrote.
@@ -133,7 +134,7 @@ class TSettings : public TFakedInterfacedObject, public virtual ISettings {
  private:
   void Initialize();
   std::string FullFileName() const;
-  void CheckClass(TCustomIniFile& iniFile, const char* leadIn) const;
+  void CheckClass(TMemIniFile& iniFile, const char* leadIn) const;
 
   const std::string FClassName;
   TKeyList FKeys;

@@ -11,6 +11,7 @@
 #include "framework/Place.h"
 #include "platform/UserSecret.h"
 #include "ui/DeviceSelector.h"
+#include "ui/MonitorPlacement.h"
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
@@ -22,6 +23,20 @@ std::int32_t ClampToWait(std::int64_t milliseconds) {
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(milliseconds, std::numeric_limits<std::int32_t>::max()));
 }
+
+// The number of the device of that name; -1 when none has it.
+std::int32_t IndexOfName(const TStrArray& names, const std::string& name) {
+  const auto found = std::find(names.begin(), names.end(), name);
+  return found == names.end() ? -1 : static_cast<std::int32_t>(found - names.begin());
+}
+
+std::string NameAt(const TStrArray& names, std::int32_t device) {
+  return device >= 0 && static_cast<std::size_t>(device) < names.size()
+             ? names[static_cast<std::size_t>(device)]
+             : std::string();
+}
+
+constexpr UINT kMidiWatchMs = 1000;
 
 }  // namespace
 
@@ -133,6 +148,16 @@ void TTB::CreateComponents() {
   bVlcSettings->SetAnchors(akTop | akRight);
   bVlcSettings->SetTabOrder(10);
   bVlcSettings->OnClick = [this](TObject* sender) { bVlcSettingsClick(sender); };
+
+  lMidiStatus = &Place<TLabel>(*this, "lMidiStatus", 8, 100, 474, 13);
+  lMidiStatus->SetCaption("");
+
+  // Looks for a lost output and reopens it; enabled by start-up.
+  tMidiWatch = &Create<TTimer>();
+  tMidiWatch->SetName("tMidiWatch");
+  tMidiWatch->SetEnabled(false);
+  tMidiWatch->SetInterval(kMidiWatchMs);
+  tMidiWatch->OnTimer = [this](TObject* sender) { tMidiWatchTimer(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -145,16 +170,14 @@ void TTB::FormCreate(TObject*) {
     FSettings->SetInteger(kSlotDelay, 0);
     FSettings->SetFileName("mtc.ini");
     FSettings->Load();
-    SetLeft(FSettings->GetInteger(kSlotLeft));
-    SetTop(FSettings->GetInteger(kSlotTop));
+    const TWindowOrigin origin = KeepCaptionOnAMonitor(
+        FSettings->GetInteger(kSlotLeft), FSettings->GetInteger(kSlotTop),
+        GetClientWidth() + 2 * GetSystemMetrics(SM_CXDLGFRAME),
+        GetClientHeight() + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
+    SetLeft(origin.Left);
+    SetTop(origin.Top);
     eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
-    try {
-      FMTC = std::make_unique<TMTC>(FSettings->GetInteger(kSlotDevice));
-    } catch (...) {
-      // The stored device may be gone; the first one is the silent fallback.
-      FMTC = std::make_unique<TMTC>(0);
-      FSettings->SetInteger(kSlotDevice, 0);
-    }
+    OpenStoredDevice();
     // A code outside the four (a file edited by hand) keeps 25.
     std::int32_t& rateCode = FSettings->Extensions().FrameRate;
     if (rateCode < 0 || rateCode >= static_cast<std::int32_t>(kFrameRates.size())) {
@@ -174,6 +197,7 @@ void TTB::FormCreate(TObject*) {
     FTitleRefreshCount = 2;
     FStartedUp = true;
     Timer1->SetEnabled(true);
+    tMidiWatch->SetEnabled(true);
   } catch (const std::exception& failure) {
     ShowMessage(failure.what());
     Application->Terminate();
@@ -183,11 +207,54 @@ void TTB::FormCreate(TObject*) {
   }
 }
 
-void TTB::FormClose(TObject*, TCloseAction&) {
-  // A window whose start-up failed is never saved: it ends as it began.
-  if (FStartedUp) {
-    FSettings->Save();
+void TTB::OpenStoredDevice() {
+  const std::string storedName = FSettings->Extensions().DeviceName;
+  const TStrArray names = TMidi::ListDeviceNames();
+  std::int32_t device = FSettings->GetInteger(kSlotDevice);
+  const std::int32_t named = IndexOfName(names, storedName);
+  // USB interfaces change numbers when plugged in another order; the name
+  // stays. A file without a name keeps to the number alone.
+  const bool nameGone = !storedName.empty() && named < 0;
+  if (named >= 0) {
+    device = named;
   }
+  if (!nameGone) {
+    try {
+      FMTC = std::make_unique<TMTC>(device);
+    } catch (...) {
+      // The stored device may be gone; the first one is the fallback below.
+    }
+  }
+  if (FMTC == nullptr) {
+    // Silent for a file that names no output; otherwise the window says
+    // which output is used now. A failure here is a failure of start-up.
+    FMTC = std::make_unique<TMTC>(0);
+    FSettings->SetInteger(kSlotDevice, 0);
+    if (nameGone) {
+      lMidiStatus->SetCaption("MIDI-Ausgang nicht gefunden: " + storedName +
+                              ", jetzt: " + NameAt(names, 0));
+    }
+  }
+  FDeviceName = NameAt(names, FMTC->GetCurrentDevice());
+}
+
+void TTB::FormClose(TObject*, TCloseAction& action) {
+  // A window whose start-up failed is never saved: it ends as it began.
+  if (!FStartedUp) {
+    return;
+  }
+  try {
+    FSettings->Save();
+  } catch (const std::exception& failure) {
+    // A file that cannot be written must not keep the program from ending:
+    // the user sees why and chooses.
+    Application->ShowException(failure.what());
+    if (Application->ShowMessageBox("Trotzdem beenden?", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      action = caNone;
+      return;
+    }
+  }
+  ++FStartCancels;
 }
 
 void TTB::FormDestroy(TObject*) {
@@ -201,6 +268,7 @@ void TTB::SettingsBeforeSave(TSettings&) {
   FSettings->SetInteger(kSlotLeft, GetLeft());
   FSettings->SetInteger(kSlotTop, GetTop());
   FSettings->SetInteger(kSlotDevice, FMTC->GetCurrentDevice());
+  FSettings->Extensions().DeviceName = FDeviceName;
 }
 
 void TTB::ShowTime() {
@@ -240,16 +308,25 @@ void TTB::bPlayPauseClick(TObject*) {
     // timer starts one period earlier than the key and the delay alone say.
     const std::int64_t timerAfterKey =
         std::int64_t{FSettings->GetInteger(kSlotDelay)} - TMTC::TimerPeriodMs;
+    const std::uint32_t cancelsBefore = FStartCancels;
     if (timerAfterKey > 0) {
       FVLC->PlayPause();
       WaitPumpingMessages(ClampToWait(timerAfterKey));
-      FMTC->StartTimer();
+      if (FStartCancels == cancelsBefore) {
+        FMTC->StartTimer();
+      }
     } else {
       FMTC->StartTimer();
       WaitPumpingMessages(ClampToWait(-timerAfterKey));
-      FVLC->PlayPause();
+      if (FStartCancels == cancelsBefore) {
+        FVLC->PlayPause();
+      }
     }
-    bPlayPause->SetCaption("Pause");
+    // After a Stop the caption stays as the Stop left it, matching a stopped
+    // player and time code.
+    if (FStartCancels == cancelsBefore) {
+      bPlayPause->SetCaption("Pause");
+    }
   }
   FTitleRefreshCount = 2;
   ShowTime();
@@ -259,6 +336,7 @@ void TTB::bStopClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
+  ++FStartCancels;
   FMTC->StopAndZero();
   FVLC->Stop();
   FTitleRefreshCount = 2;
@@ -291,6 +369,9 @@ void TTB::bSelectMidiClick(TObject*) {
   // device changes; a device that will not open reaches the default handler.
   const TDeviceSelection selection = TSelectDevice::ExecuteDeviceSelection(FMTC.get(), this);
   if (selection.DeviceIndex >= 0) {
+    FDeviceName = NameAt(FMTC->GetDeviceNames(), selection.DeviceIndex);
+    lMidiStatus->SetCaption("");
+    FShowsLoss = false;
     FMTC->ChangeDevice(selection.DeviceIndex);
   }
 }
@@ -303,6 +384,31 @@ void TTB::cbFrameRateChange(TObject*) {
   FMTC->SetFrameRate(FrameRateOfCode(code));
   FSettings->Extensions().FrameRate = code;
   ShowTime();
+}
+
+void TTB::tMidiWatchTimer(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  if (!FMTC->OutputLost()) {
+    if (FShowsLoss) {
+      lMidiStatus->SetCaption("");
+      FShowsLoss = false;
+    }
+    return;
+  }
+  lMidiStatus->SetCaption("MIDI-Ausgang verloren: " + FDeviceName);
+  FShowsLoss = true;
+  const std::int32_t back = IndexOfName(FMTC->GetDeviceNames(), FDeviceName);
+  if (back < 0) {
+    return;
+  }
+  // The generator ticks on meanwhile: the stream resumes at the current time.
+  // A device that is listed but will not open yet is tried again next time.
+  try {
+    FMTC->ChangeDevice(back);
+  } catch (const std::exception&) {
+  }
 }
 
 void TTB::eDelayExit(TObject*) {

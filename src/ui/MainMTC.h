@@ -49,6 +49,8 @@ class TTB : public TForm {
   TComboBox* cbFrameRate;
   TLabel* lVlcStatus;
   TButton* bVlcSettings;
+  TLabel* lMidiStatus;
+  TTimer* tMidiWatch;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -63,6 +65,7 @@ class TTB : public TForm {
   // Applies at once while the time code is stopped, else at its next start.
   void cbFrameRateChange(TObject* sender);
   void bVlcSettingsClick(TObject* sender);
+  void tMidiWatchTimer(TObject* sender);
 
   void ShowTime();
   // The line about following the player, from the settings and the link.
@@ -86,6 +89,9 @@ class TTB : public TForm {
   // Takes the following settings into use: the remote over the web
   // interface is made for them, or dropped when following is off.
   void ApplyVlcFollowing();
+  // Opens the stored output: by its stored name where that now has another
+  // number, else by the stored number, else device 0 with a note.
+  void OpenStoredDevice();
 
   std::int32_t FTitleRefreshCount = 0;
   std::unique_ptr<TMTC> FMTC;
@@ -103,4 +109,12 @@ class TTB : public TForm {
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.
   bool FStartedUp = false;
+  // Counts the Stops and closes. A delayed start notes it before its wait and
+  // gives up its remaining steps when it has changed: the user's Stop or close
+  // came later than the click and wins. Window thread only.
+  std::uint32_t FStartCancels = 0;
+  // The name of the output the user chose, found again by it after a loss.
+  std::string FDeviceName;
+  // lMidiStatus tells of a lost output, which a working send clears.
+  bool FShowsLoss = false;
 };

@@ -9,9 +9,12 @@ int RunProgram() {
   try {
     TApplication application;
     application.Initialize();
-    application.CreateForm<TTB>();
+    // Read now: Run frees the window. A start-up that failed has shown why and
+    // asked to terminate, so the loop below ends at once.
+    const bool startedUp = application.CreateForm<TTB>().StartedUp();
     application.Run();
     // The application frees the main window here, which tears it down.
+    return startedUp ? ExitSucceeded : ExitStartUpFailed;
   } catch (const std::exception& failure) {
     // A main window that the system cannot even make ends the start-up as
     // every other failure of it does: shown, then the end.
@@ -19,5 +22,5 @@ int RunProgram() {
   } catch (...) {
     ShowMessage("Unbekannter Fehler");
   }
-  return 0;
+  return ExitStartUpFailed;
 }

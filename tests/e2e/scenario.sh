@@ -106,6 +106,8 @@ if wait_until 40 message_box_open; then
   screenshot no-player-message
   press_ok
   check "no player window: the program ends after OK" wait_until 15 gone "$program"
+  wait "$program"
+  check_eq "no player window: the exit code says the start failed" 1 "$?"
   check "no player window: the MIDI output was opened and closed again" \
     grep -qE '^# [0-9]+ close' "$MIDI_LOG"
 else
@@ -126,6 +128,8 @@ if wait_until 20 message_box_open; then
     "$(message_text)"
   press_ok
   check "another class: the program ends after OK" wait_until 15 gone "$program"
+  wait "$program"
+  check_eq "another class: the exit code says the start failed" 1 "$?"
 else
   not_ok "another class: a message box appears"
 fi
@@ -319,13 +323,22 @@ check "second start: closing ends the program" wait_until 20 gone "$program"
 check_eq "second start: the saved settings are written again unchanged" \
   "$(expected_ini "$left" "$top" 0 300)" "$(ini_lines "$INI")"
 
+# MTC_E2E_ROBUST=0 leaves these steps out.
+if [[ ${MTC_E2E_ROBUST:-1} == 1 ]]; then
+  cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
+  # shellcheck source=tests/e2e/robust.sh
+  source "$here/robust.sh"
+  cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.robust.midi.log" 2>/dev/null
+fi
+
 # ---- the whole stream, as a receiver decodes it -----------------------------------------------
 
 echo "# 11. the whole stream through the monitor"
 xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
 wait_until 10 gone "$player" || true
 cp "$PLAYER_LOG" "$OUT_DIR/" 2>/dev/null
-cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
+[[ -f $OUT_DIR/mtc_e2e.second-start.midi.log ]] ||
+  cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
 stream_log=$OUT_DIR/mtc_e2e.midi.log
 if [[ ${MONITOR[0]} == wine ]]; then
   # The monitor's Windows build reads the log through drive Z:, the root.

@@ -111,6 +111,26 @@ INSTANTIATE_TEST_SUITE_P(Devices, MidiPortFailedConstruction,
                            return name;
                          });
 
+TEST_F(MidiPort, ASendThatTheSystemRefusesMarksTheOutputLostUntilADeviceIsOpened) {
+  TMidi port(1);
+  port.SendShortMessage(0xF1);
+  EXPECT_FALSE(port.OutputLost());
+  standin::UnplugMidiOut("Port 1");
+  EXPECT_FALSE(port.OutputLost()) << "noticed by a send, not before";
+  port.SendShortMessage(0xF1);
+  EXPECT_TRUE(port.OutputLost());
+  EXPECT_EQ(standin::SentMidiMessages().size(), 1u);
+  // Back under another number: opening it ends the loss and sends go there.
+  standin::SetMidiOutDevices({{"Port 1"}, {"Port 0"}, {"Port 2"}});
+  port.ChangeDevice(0);
+  EXPECT_FALSE(port.OutputLost());
+  port.SendShortMessage(0xF1);
+  EXPECT_FALSE(port.OutputLost());
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].device, 0u);
+}
+
 TEST_F(MidiPort, DestructionClosesTheOutput) {
   { TMidi port(0); }
   EXPECT_TRUE(standin::OpenMidiOuts().empty());

@@ -173,6 +173,12 @@ TEST_F(FormModalTest, EscapeDoesNothingWithoutACancelButtonThatCanBePressed) {
   EXPECT_EQ(dialog->cancelClicks, 0);
 }
 
+TEST_F(FormModalTest, EscapeLeavesAFormThatRunsWithoutAModalLoopOpen) {
+  headless::PressEscape(*main);
+  EXPECT_TRUE(main->GetVisible());
+  EXPECT_FALSE(app->Terminated());
+}
+
 TEST_F(FormModalTest, ACloseEventThatSaysNoKeepsTheRunGoing) {
   int asked = 0;
   dialog->OnClose = [&](TObject*, TCloseAction& action) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"
 
 namespace {
@@ -148,6 +149,22 @@ TEST_F(VLCTest, KeyStrokesReachThePlayersHandlerBeforeTheCallReturns) {
   remote.PlayPause();
   EXPECT_EQ(handled, kSpaceStroke);
   EXPECT_EQ(KeysOf(player), kSpaceStroke);
+}
+
+// A player that hangs gets nothing and the call gives up at once, without
+// waiting out the time-out; once it answers again the keys go through.
+TEST_F(VLCTest, AHungPlayerDoesNotHoldUpTheCallAndGetsTheNextKeysWhenItAnswers) {
+  standin::ResetTimers();
+  const HWND player = standin::CreateTopLevelWindow("QWidget", "VLC media player");
+  TVLC remote;
+  standin::SetWindowHung(player, true);
+  remote.PlayPause();
+  remote.Stop();
+  EXPECT_TRUE(KeysOf(player).empty());
+  EXPECT_TRUE(standin::SleepCalls().empty());
+  standin::SetWindowHung(player, false);
+  remote.Stop();
+  EXPECT_EQ(KeysOf(player), kStopStroke);
 }
 
 struct TitleCase {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "base/FileUtils.h"
 #include "base/NumberText.h"
@@ -331,8 +336,8 @@ TEST_F(SettingsFile, AFileOfAnotherClassIsNeitherLoadedNorOverwritten) {
        "TOtherSettings"},
       {"[SettingsInformation]\r\nClass=tmixedsettings\r\n[Integers]\r\nCount=1\r\n0=5\r\n",
        "tmixedsettings"},
-      {"", ""},
       {"[Integers]\r\nCount=1\r\n0=5\r\n", ""},
+      {"\r\n  x\r\n", ""},
   };
   for (const ClassCheckCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -561,20 +566,137 @@ TEST_F(SettingsFile, AnUnwritableFileFailsSaveWithTheFilesName) {
   store->SetFileName("test.ini");
   EXPECT_EQ(ErrorOf([&] { store->Save(); }),
             "In " + folder.Path("blocker\\sub\\test.ini") + " kann nicht geschrieben werden");
-  EXPECT_EQ(store->calls, "");
+  // The file is written once, whole, after the extension's entries.
+  EXPECT_EQ(store->calls, "SaveExtra(" + folder.Path("blocker\\sub\\test.ini") + ");");
+}
+
+TEST_F(SettingsFile, AnEmptyFileReadsAsAMissingOneAndTheNextSaveWritesItWhole) {
+  const char* const blanks[] = {"", "   ", "\r\n\r\n", " \t\r\n \n"};
+  for (const char* blank : blanks) {
+    SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+    folder.Write(File(), blank);
+    auto store = Make({1, 0, 0});
+    Place(*store);
+    store->SetInteger(0, 77);
+    std::string events;
+    store->OnBeforeLoad = [&](TSettings&) { events += "beforeLoad;"; };
+    store->OnAfterLoad = [&](TSettings&) { events += "afterLoad;"; };
+    store->Load();
+    EXPECT_EQ(events, "beforeLoad;afterLoad;");
+    EXPECT_EQ(store->GetInteger(0), 77);
+    store->Save();
+    EXPECT_EQ(folder.Read(File()),
+              "[SettingsInformation]\r\nClass=TMixedSettings\r\n[Integers]\r\nCount=1\r\n"
+              "0=77\r\n[Strings]\r\nCount=0\r\n[Floats]\r\nCount=0\r\n");
+  }
+}
+
+TEST_F(SettingsFile, ASaveThatIsInterruptedByAnotherEndsWithTheLastWritersWholeFile) {
+  auto first = Make({2, 1, 0});
+  auto second = Make({2, 1, 0});
+  Place(*first);
+  Place(*second);
+  first->SetInteger(0, 1);
+  first->SetInteger(1, 11);
+  first->SetString(0, "first");
+  second->SetInteger(0, 2);
+  second->SetInteger(1, 22);
+  second->SetString(0, "second");
+  // The second store saves whole while the first is in the middle of its save.
+  first->OnBeforeSave = [&](TSettings&) { second->Save(); };
+  first->Save();
+  auto reader = Make({2, 1, 0});
+  Place(*reader);
+  reader->Load();
+  EXPECT_EQ(reader->GetInteger(0), 1);
+  EXPECT_EQ(reader->GetInteger(1), 11);
+  EXPECT_EQ(reader->GetString(0), "first");
+  EXPECT_EQ(folder.Read(File()),
+            "[SettingsInformation]\r\nClass=TMixedSettings\r\n[Integers]\r\nCount=2\r\n"
+            "0=1\r\n1=11\r\n[Strings]\r\nCount=1\r\n0=first\r\n[Floats]\r\nCount=0\r\n");
+}
+
+TEST_F(SettingsFile, StoresSavingAtTheSameMomentNeverLeaveAFileThatALoadRefusesOrMixes) {
+  constexpr int kRounds = 150;
+  std::atomic<bool> stop{false};
+  std::atomic<int> loads{0};
+  std::vector<std::string> failures;
+  std::mutex failuresLock;
+  auto note = [&](const std::string& failure) {
+    std::lock_guard lock(failuresLock);
+    failures.push_back(failure);
+  };
+  auto saver = [&](std::int32_t id) {
+    auto store = Make({2, 1, 0});
+    Place(*store);
+    for (int round = 0; round < kRounds; ++round) {
+      store->SetInteger(0, id);
+      store->SetInteger(1, id * 1000 + round);
+      store->SetString(0, "writer " + std::to_string(id));
+      try {
+        store->Save();
+      } catch (const std::exception& error) {
+        note(std::string("save: ") + error.what());
+      }
+    }
+  };
+  std::thread reader([&] {
+    auto store = Make({2, 1, 0});
+    Place(*store);
+    while (!stop) {
+      store->SetInteger(0, -1);
+      try {
+        store->Load();
+      } catch (const std::exception& error) {
+        note(std::string("load: ") + error.what());
+        continue;
+      }
+      ++loads;
+      const std::int32_t id = store->GetInteger(0);
+      // Before the first save there is no file, and the slots stay.
+      if (id != -1 && (store->GetInteger(1) / 1000 != id ||
+                       store->GetString(0) != "writer " + std::to_string(id))) {
+        note("mixed: " + std::to_string(id) + " " + std::to_string(store->GetInteger(1)) + " " +
+             store->GetString(0));
+      }
+      // A reader that never lets go would keep every replacement out on
+      // Windows; a program reads its file once at start.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::thread one(saver, 1);
+  std::thread two(saver, 2);
+  one.join();
+  two.join();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(failures, std::vector<std::string>());
+  EXPECT_GT(loads.load(), 0);
+  auto last = Make({2, 1, 0});
+  Place(*last);
+  last->Load();
+  EXPECT_EQ(last->GetInteger(1), last->GetInteger(0) * 1000 + kRounds - 1);
+  EXPECT_FALSE(FileExists(File() + ".~0"));
 }
 
 #if !defined(_WIN32)
-TEST_F(SettingsFile, AFailedWriteKeepsWhatWasWrittenAndSkipsTheRest) {
+TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
+  const std::string old =
+      "[SettingsInformation]\r\nClass=TExtendedSettings\r\n[Integers]\r\n0=5\r\n";
+  folder.Write(File(), old);
   auto store = TSettings::Create<TExtendedSettings>();
   Place(*store);
-  standin::FailFileWritesAfter(3);
-  EXPECT_EQ(ErrorOf([&] { store->Save(); }), "In " + File() + " kann nicht geschrieben werden");
-  standin::FailFileWritesAfter(-1);
-  EXPECT_EQ(folder.Read(File()),
-            "[SettingsInformation]\r\nClass=TExtendedSettings\r\n"
-            "[Integers]\r\nCount=1\r\n[Strings]\r\nCount=0\r\n");
-  EXPECT_EQ(store->calls, "");
+  for (int limit : {0, 1}) {
+    standin::FailFileWritesAfter(limit);
+    EXPECT_EQ(ErrorOf([&] { store->Save(); }), "In " + File() + " kann nicht geschrieben werden");
+    standin::FailFileWritesAfter(-1);
+    EXPECT_EQ(folder.Read(File()), old) << limit;
+    EXPECT_FALSE(FileExists(File() + ".~0")) << limit;
+  }
+  // A failure after the first entries writes nothing either.
+  store->failInExtra = true;
+  EXPECT_EQ(ErrorOf([&] { store->Save(); }), "extra failed");
+  EXPECT_EQ(folder.Read(File()), old);
 }
 
 TEST_F(SettingsFile, TheFileIsClosedOnEveryWayOut) {

@@ -50,8 +50,8 @@ TEST_F(AeroGlassMainWindowTest, TheMainWindowIsOneSheetOfGlassThatDragsFromAnywh
   EXPECT_EQ(standin::LayeredAttributes(handle)->key, 0x00DCDBDAu);
   const auto painted = headless::Paint(window);
   ASSERT_EQ(painted.size(), 1u);
-  EXPECT_EQ(painted[0].Right, 490);
-  EXPECT_EQ(painted[0].Bottom, 118);
+  EXPECT_EQ(painted[0].Right, window.GetClientWidth());
+  EXPECT_EQ(painted[0].Bottom, window.GetClientHeight());
 
   // Any point of the client area between the buttons moves the window.
   RECT client{};

@@ -236,6 +236,13 @@ TEST_F(DeviceDialog, OnlyADoubleClickChoosesAndOnlyOKReturnsTheChoice) {
        },
        -1},
       {"the close button at once", [](TSelectDevice& d) { headless::CloseForm(d); }, -1},
+      {"double-click on entry 2, then Escape",
+       [](TSelectDevice& d) {
+         headless::DoubleClickItem(*d.DeviceList, 2);
+         headless::PressEscape(d);
+       },
+       -1},
+      {"Escape at once", [](TSelectDevice& d) { headless::PressEscape(d); }, -1},
   };
   for (const ChoiceCase& c : cases) {
     TDeviceListDouble devices(kThree, 1);

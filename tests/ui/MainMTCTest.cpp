@@ -35,10 +35,12 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
-  const std::vector<std::string> order{
-      "bPlayPause", "bReset",      "bStop",        "bSetTime",    "bSync",      "XPManifest1",
-      "eTime",      "bSelectMidi", "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
-      "Label2",     "lVLCTitle",   "lFrameRate",   "cbFrameRate", "lVlcStatus", "bVlcSettings"};
+  EXPECT_EQ(tb.tMidiWatch->GetInterval(), 1000u);
+  const std::vector<std::string> order{"bPlayPause",   "bReset",       "bStop",       "bSetTime",
+                                       "bSync",        "XPManifest1",  "eTime",       "bSelectMidi",
+                                       "lOldVLCTitle", "Timer1",       "eDelay",      "Label1",
+                                       "Label2",       "lVLCTitle",    "lFrameRate",  "cbFrameRate",
+                                       "lVlcStatus",   "bVlcSettings", "lMidiStatus", "tMidiWatch"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -76,6 +78,7 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"cbFrameRate", "", {56, 73, 72, 21}, 9, akLeft | akTop, true},
       {"lVlcStatus", "aus", {136, 77, 265, 13}, -1, akLeft | akTop, true},
       {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 10, akTop | akRight, true},
+      {"lMidiStatus", "", {8, 100, 474, 13}, -1, akLeft | akTop, true},
   };
   // The first display tick has read the player's title.
   headless::RunFor(770);
@@ -127,11 +130,11 @@ TEST_F(MainWindow, AFirstStartWithoutSettingsFileOpensDeviceZeroAtTheOrigin) {
 TEST_F(MainWindow, StoredPositionDelayAndDeviceAreTakenUp) {
   WriteIni(
       "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=120\r\n"
-      "1=-80\r\n2=1\r\n3=-250\r\n");
+      "1=80\r\n2=1\r\n3=-250\r\n");
   OpenPlayer();
   TTB& tb = Start();
   EXPECT_EQ(tb.GetLeft(), 120);
-  EXPECT_EQ(tb.GetTop(), -80);
+  EXPECT_EQ(tb.GetTop(), 80);
   EXPECT_EQ(tb.eDelay->GetText(), "-250");
   ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
   EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
@@ -191,6 +194,124 @@ TEST_F(MainWindow, TheChosenFrameRateDrivesTheGeneratorAndIsSaved) {
   EXPECT_EQ(ini.ReadInteger("Extensions", "FrameRate", -1), 3);
   EXPECT_EQ(ini.ReadInteger("Integers", "Count", -1), 4);
   EXPECT_EQ(ini.ReadString("SettingsInformation", "Class", ""), "TMTCSettings");
+}
+
+TEST_F(MainWindow, AStoredPlaceThatNoMonitorShowsIsMovedOntoTheNearestOne) {
+  standin::SetMonitors(
+      {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{-1280, 0, 0, 1024}, {-1280, 0, 0, 1024}}});
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=-32768\r\n"
+      "1=-32768\r\n2=0\r\n3=0\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  // The left monitor is the nearer one.
+  EXPECT_EQ(tb.GetLeft(), -1280);
+  EXPECT_EQ(tb.GetTop(), 0);
+  headless::CloseForm(tb);
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadInteger("Integers", "0", 0), -1280);
+  EXPECT_EQ(ini.ReadInteger("Integers", "1", -1), 0);
+}
+
+struct StoredOutputCase {
+  const char* name;
+  const char* device;      // slot 2
+  const char* deviceName;  // in Extensions; nullptr: a file without it
+  UINT opened;
+  const char* status;
+};
+
+TEST_F(MainWindow, TheStoredOutputIsFoundByItsNameUnderItsNewNumber) {
+  const StoredOutputCase cases[] = {
+      {"name and number agree", "1", "Device B", 1, ""},
+      {"renumbered", "0", "Device B", 1, ""},
+      {"renumbered to a number that was none", "7", "Device A", 0, ""},
+      {"name gone, number names another", "1", "Device C", 0,
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
+      {"name gone, number names none", "5", "Device C", 0,
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
+      {"a file without a name keeps to the number", "1", nullptr, 1, ""},
+      {"and falls back silently", "5", nullptr, 0, ""},
+  };
+  for (const StoredOutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ini = std::string("[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\n") +
+                      "Count=4\r\n0=10\r\n1=10\r\n2=" + c.device + "\r\n3=0\r\n";
+    if (c.deviceName != nullptr) {
+      ini += std::string("[Extensions]\r\nDeviceName=") + c.deviceName + "\r\n";
+    }
+    WriteIni(ini);
+    OpenPlayer();
+    TTB& tb = Start();
+    ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+    EXPECT_EQ(standin::OpenMidiOuts()[0].device, c.opened);
+    EXPECT_EQ(tb.lMidiStatus->GetCaption(), c.status);
+    headless::CloseForm(tb);
+    TIniFile saved("\\mtc.ini");
+    EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), static_cast<std::int32_t>(c.opened));
+    EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""),
+              c.opened == 0 ? "Device A" : "Device B");
+    app.reset();
+    standin::ResetWindows();
+    app = std::make_unique<TApplication>();
+  }
+}
+
+TEST_F(MainWindow, ALostOutputIsShownAndReopenedByNameWhileTheTimeCodeGoesOn) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=10\r\n"
+      "1=10\r\n2=1\r\n3=0\r\n[Extensions]\r\nDeviceName=Device B\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  const auto id = tb.GetMTC()->GetTimerId();
+  for (int i = 0; i < 8; ++i) {
+    standin::FireTimer(id);
+  }
+  standin::UnplugMidiOut("Device B");
+  for (int i = 0; i < 8; ++i) {
+    standin::FireTimer(id);
+  }
+  EXPECT_EQ(standin::SentMidiMessages().size(), 8u);
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "MIDI-Ausgang verloren: Device B");
+  // Device A is not taken instead: the output of Device B stays until it is back.
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 1u);
+  // Plugged in again, now first.
+  standin::SetMidiOutDevices({{"Device B"}, {"Device A"}});
+  headless::RunFor(1000);
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 0u);
+  const TMTCTime before = tb.GetMTC()->GetTime();
+  standin::FireTimer(id);
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 9u);
+  EXPECT_EQ(sent.back().device, 0u);
+  // Sixteen ticks are four frames: the time went on through the loss.
+  EXPECT_EQ(before.Frames, 4);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "");
+  headless::CloseForm(tb);
+  TIniFile saved("\\mtc.ini");
+  EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), 0);
+  EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), "Device B");
+}
+
+TEST_F(MainWindow, AnEmptySettingsFileStartsWithTheDefaultsAndIsWrittenWholeOnClosing) {
+  WriteIni(" \r\n\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_TRUE(tb.StartedUp());
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(tb.GetLeft(), 0);
+  EXPECT_EQ(tb.eDelay->GetText(), "0");
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(ReadIniFile().rfind("[SettingsInformation]\r\nClass=TMTCSettings\r\n", 0), 0u)
+      << ReadIniFile();
 }
 
 TEST_F(MainWindow, AStoredDeviceThatWillNotOpenFallsBackToDeviceZeroSilently) {
@@ -450,27 +571,74 @@ TEST_F(MainWindow, ASecondPlayClickDuringAPositiveDelayGivesTwoKeysAndOneRunning
   EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
 }
 
-TEST_F(MainWindow, ClosingDuringADelayedStartSavesEndsTheWaitAndStillSendsTheKey) {
+TEST_F(MainWindow, ClosingDuringADelayedStartSavesEndsTheWaitAndCancelsTheRestOfTheStart) {
   OpenPlayer();
   TTB& tb = Start();
   headless::Type(*tb.eDelay, "-500");
   headless::Focus(*tb.bStop);
-  std::uint64_t clicked = 0;
-  headless::After(10, [&] {
-    clicked = standin::ElapsedMilliseconds();
-    headless::Click(*tb.bPlayPause);
+  bool timeCodeRanAtClose = false;
+  headless::After(10, [&] { headless::Click(*tb.bPlayPause); });
+  headless::After(110, [&] {
+    timeCodeRanAtClose = tb.GetMTC()->IsRunning();
+    headless::CloseForm(tb);
   });
-  headless::After(110, [&] { headless::CloseForm(tb); });
   app->Run();
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].at - clicked, 100u);
-  EXPECT_TRUE(keys[0].timeCodeRan);
-  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+  EXPECT_TRUE(timeCodeRanAtClose);
+  // The player's key was what the start still had to do.
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
   TIniFile ini("\\mtc.ini");
   EXPECT_EQ(ini.ReadInteger("Integers", "3", 0), -500);
   app.reset();
   EXPECT_TRUE(standin::OpenMidiOuts().empty());
   EXPECT_TRUE(standin::ActiveTimers().empty());
+}
+
+struct StopDuringStartCase {
+  const char* delay;
+  WPARAM keysSent[2];  // the keys the player got, in order
+};
+
+TEST_F(MainWindow, AStopDuringADelayedStartCancelsTheRestOfTheStart) {
+  const StopDuringStartCase cases[] = {
+      // The key went first; the Stop comes before the timer would start.
+      {"500", {VK_SPACE, 'S'}},
+      // The timer went first; the key would have followed the wait.
+      {"-500", {'S', 0}},
+  };
+  for (const StopDuringStartCase& c : cases) {
+    SCOPED_TRACE(c.delay);
+    keys.clear();
+    OpenPlayer();
+    TTB& tb = Start();
+    headless::Type(*tb.eDelay, c.delay);
+    headless::Focus(*tb.bStop);
+    headless::After(200, [&] { headless::Click(*tb.bStop); });
+    headless::Click(*tb.bPlayPause);
+    EXPECT_FALSE(tb.GetMTC()->IsRunning());
+    EXPECT_TRUE(standin::ActiveTimers().empty());
+    EXPECT_EQ(tb.bPlayPause->GetCaption(), "Play");
+    EXPECT_EQ(tb.eTime->GetText(), "00:00:00:00");
+    std::vector<WPARAM> got;
+    for (const PlayerKey& key : keys) {
+      got.push_back(key.key);
+    }
+    std::vector<WPARAM> expected;
+    for (WPARAM key : c.keysSent) {
+      if (key != 0) {
+        expected.push_back(key);
+      }
+    }
+    EXPECT_EQ(got, expected);
+    // The next start is a whole one again.
+    headless::Type(*tb.eDelay, "0");
+    headless::Focus(*tb.bStop);
+    headless::Click(*tb.bPlayPause);
+    EXPECT_TRUE(tb.GetMTC()->IsRunning());
+    EXPECT_EQ(tb.bPlayPause->GetCaption(), "Pause");
+    EXPECT_EQ(keys.back().key, static_cast<WPARAM>(VK_SPACE));
+    app->FreeComponent(tb);
+  }
 }
 
 TEST_F(MainWindow, TheMostNegativeDelayWaitsWithoutOverflow) {
@@ -479,10 +647,18 @@ TEST_F(MainWindow, TheMostNegativeDelayWaitsWithoutOverflow) {
   headless::Type(*tb.eDelay, "-2147483648");
   headless::Focus(*tb.bStop);
   EXPECT_EQ(tb.GetSettings()->GetInteger(kSlotDelay), std::numeric_limits<std::int32_t>::min());
-  headless::After(1000, [&] { headless::CloseForm(tb); });
+  bool timeCodeRanAtClose = false;
+  headless::After(1000, [&] {
+    timeCodeRanAtClose = tb.GetMTC()->IsRunning();
+    headless::CloseForm(tb);
+  });
+  const auto clicked = standin::ElapsedMilliseconds();
   headless::Click(*tb.bPlayPause);
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_TRUE(keys[0].timeCodeRan);
+  // Still waiting a second in, not ended at once by a wrapped count; the
+  // close then cancels the key.
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 1000u);
+  EXPECT_TRUE(timeCodeRanAtClose);
+  EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(app->Terminated());
 }
 
@@ -630,20 +806,41 @@ TEST_F(MainWindow, AFirstStartClosedAtOnceWritesTheDefaults) {
   }
 }
 
-TEST_F(MainWindow, AFailedSaveIsShownAndKeepsTheWindowOpen) {
+TEST_F(MainWindow, AFailedSaveIsShownAndNoKeepsTheWindowOpen) {
   OpenPlayer();
   TTB& tb = Start();
+  headless::SetMessageBoxHandler(
+      [](const headless::MessageBoxRecord& box) { return box.Flags & MB_YESNO ? IDNO : IDOK; });
   standin::FailFileWritesAfter(0);
   headless::CloseForm(tb);
   app->ProcessMessages();
   EXPECT_FALSE(app->Terminated());
-  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  ASSERT_EQ(headless::MessageBoxes().size(), 2u);
   EXPECT_NE(headless::MessageBoxes()[0].Text.find("mtc.ini"), std::string::npos)
       << headless::MessageBoxes()[0].Text;
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(headless::MessageBoxes()[1].Text, "Trotzdem beenden?");
+  EXPECT_EQ(headless::MessageBoxes()[1].Flags, MB_YESNO | MB_ICONQUESTION);
   standin::FailFileWritesAfter(-1);
   headless::CloseForm(tb);
   app->ProcessMessages();
   EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(headless::MessageBoxes().size(), 2u);
+  EXPECT_TRUE(IniExists());
+}
+
+TEST_F(MainWindow, AFailedSaveAnsweredWithYesEndsTheProgramWithoutAFile) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::SetMessageBoxHandler(
+      [](const headless::MessageBoxRecord& box) { return box.Flags & MB_YESNO ? IDYES : IDOK; });
+  standin::FailFileWritesAfter(0);
+  headless::CloseForm(tb);
+  app->ProcessMessages();
+  EXPECT_TRUE(app->Terminated());
+  ASSERT_EQ(headless::MessageBoxes().size(), 2u);
+  EXPECT_EQ(headless::MessageBoxes()[1].Text, "Trotzdem beenden?");
+  EXPECT_FALSE(IniExists());
 }
 
 TEST_F(MainWindow, TeardownClosesTheOutputWithoutAFinalTimeCodeOrPlayerKey) {

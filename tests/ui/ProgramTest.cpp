@@ -19,7 +19,7 @@ class ProgramTest : public UiFixture {
 };
 
 TEST_F(ProgramTest, WithoutAPlayerTheProgramShowsWhyAndEnds) {
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(RunProgram(), ExitStartUpFailed);
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].Text, "Kein Fenster gefunden");
   EXPECT_FALSE(IniExists());
@@ -30,7 +30,7 @@ TEST_F(ProgramTest, WithoutAPlayerTheProgramShowsWhyAndEnds) {
 TEST_F(ProgramTest, AMainWindowThatCannotBeMadeIsShownAndEndsTheProgram) {
   OpenPlayer();
   standin::RefuseWindowClass("TTB");
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(RunProgram(), ExitStartUpFailed);
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].Text, "Das Fenster TTB konnte nicht erstellt werden");
   EXPECT_FALSE(IniExists());
@@ -62,12 +62,20 @@ TEST_F(ProgramTest, RunsUntilTheMainWindowIsClosedThenSavesAndTearsDown) {
         return 0;
       });
   standin::PostMessageAfter(closer, WM_USER, 0, 0, 1000);
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(RunProgram(), ExitSucceeded);
   EXPECT_TRUE(headless::MessageBoxes().empty());
   TIniFile ini("\\mtc.ini");
   EXPECT_EQ(ini.ReadString("SettingsInformation", "Class", ""), "TMTCSettings");
   EXPECT_TRUE(standin::OpenMidiOuts().empty());
   EXPECT_EQ(Application, nullptr);
+}
+
+TEST_F(ProgramTest, ASettingsFileOfAnotherClassEndsTheProgramWithTheFailureCode) {
+  OpenPlayer();
+  WriteIni("[SettingsInformation]\r\nClass=TOther\r\n");
+  EXPECT_EQ(RunProgram(), ExitStartUpFailed);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_NE(headless::MessageBoxes()[0].Text.find("'TOther'"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/standin/KernelControl.h"
 #include "platform/standin/LocaleControl.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/MonitorControl.h"
 #include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"
 #include "ui/MainMTC.h"
@@ -59,6 +60,7 @@ class UiFixture : public ::testing::Test {
     standin::ResetTimers();
     standin::ResetMidiOut();
     standin::ResetWindows();
+    standin::ResetMonitors();
     standin::ResetKernel();
     standin::ResetFiles();
     standin::ResetLocale();

@@ -138,4 +138,15 @@ TEST_F(DeviceDialogWin32, AltNPressesTheButtonAndTheCloseButtonReturnsNothing) {
             -1);
 }
 
+TEST_F(DeviceDialogWin32, EscapeInTheListClosesTheDialogWithNothingChosen) {
+  EXPECT_EQ(Run([](HWND dialog) {
+              HWND list = Child(dialog, L"ListBox");
+              SetFocus(list);
+              DoubleClick(list, 2);
+              PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+            }).DeviceIndex,
+            -1);
+  EXPECT_EQ(FindWindowW(L"TSelectDevice", nullptr), nullptr);
+}
+
 }  // namespace

@@ -225,6 +225,31 @@ TEST_F(LoopbackMidi, ReopenInOneRunAddsToTheSameLog) {
   EXPECT_EQ(LoggedMessages().size(), 2u);
 }
 
+TEST_F(LoopbackMidi, RefusesSendsWhileTheUnplugFileExistsAndNotesBothChanges) {
+  const std::string unplug = path_ + ".unplug";
+  const HMIDIOUT handle = OpenLoopback();
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x00F1), MMSYSERR_NOERROR);
+  std::ofstream(unplug).put('x');
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x10F1), MMSYSERR_NODRIVER);
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x20F1), MMSYSERR_NODRIVER);
+  std::remove(unplug.c_str());
+  EXPECT_EQ(loopback_.ShortMsg(handle, 0x30F1), MMSYSERR_NOERROR);
+  EXPECT_EQ(loopback_.Close(handle), MMSYSERR_NOERROR);
+
+  const std::vector<monitor::LogMessage> messages = LoggedMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].value, 0x00F1u);
+  EXPECT_EQ(messages[1].value, 0x30F1u);
+  int unplugged = 0;
+  int pluggedIn = 0;
+  for (const std::string& line : LogLines()) {
+    unplugged += line.find("unplugged") != std::string::npos ? 1 : 0;
+    pluggedIn += line.find("plugged in") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(unplugged, 1);
+  EXPECT_EQ(pluggedIn, 1);
+}
+
 TEST_F(LoopbackMidi, RefusesNotificationsItCannotGive) {
   HMIDIOUT handle = nullptr;
   EXPECT_EQ(loopback_.Open(&handle, 0, 0, 0, CALLBACK_FUNCTION), MMSYSERR_INVALFLAG);

@@ -47,7 +47,8 @@ void CloseForm(TCustomForm& form);
 // Enter in a form: the command that the dialog keys give, which the form's
 // default button answers.
 void PressEnter(TCustomForm& form);
-// Escape in a form: the cancel command, which the form's cancel button answers.
+// Escape in a form: the cancel command, which the form's cancel button
+// answers, or which closes a modal form without one.
 void PressEscape(TCustomForm& form);
 // Alt with a key: clicks the button whose caption marks that key.
 void PressAccessKey(TCustomForm& form, char key);

@@ -9,6 +9,7 @@
 #include "platform/standin/Locale.h"
 #include "platform/standin/Messages.h"
 #include "platform/standin/Mmsystem.h"
+#include "platform/standin/Monitors.h"
 #include "platform/standin/System.h"
 #include "platform/standin/Types.h"
 #include "platform/standin/WinHttp.h"

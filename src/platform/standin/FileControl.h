@@ -25,10 +25,18 @@ std::optional<std::filesystem::path> HostPath(const std::string& windowsPath);
 // would. A negative count lifts the limit.
 void FailFileWritesAfter(int count);
 
+// Another process holds the file open without sharing it: the next `refusals`
+// opens, replacements and deletions of it fail with ERROR_SHARING_VIOLATION
+// (a negative count: until ReleaseHeldFiles or a reset). A file a program
+// holds only briefly is a small count.
+void HoldFile(const std::string& windowsPath, int refusals);
+void ReleaseHeldFiles();
+
 // The file handles that are open now; a handle leak shows here.
 int OpenFileCount();
 
-// Back to the start: private folders, no write limit. Open handles stay valid.
+// Back to the start: private folders, no write limit, no held files. Open
+// handles stay valid.
 void ResetFiles();
 
 }  // namespace standin

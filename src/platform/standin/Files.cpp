@@ -74,6 +74,31 @@ class FileSystem {
   std::optional<fs::path> current;
   int writeBudget = -1;
   std::map<std::uintptr_t, OpenFile> handles;
+  // Host paths held by "another process", with the refusals left (-1: for ever).
+  std::map<fs::path, int> held;
+
+  // True when the held file refuses this access; counts the refusal.
+  bool Refuses(const fs::path& host) {
+    auto file = held.find(host);
+    if (file == held.end()) {
+      return false;
+    }
+    if (file->second > 0 && --file->second == 0) {
+      held.erase(file);
+    }
+    return true;
+  }
+
+  // Creating, truncating, replacing or deleting changes the disk as writing does.
+  bool SpendWrite() {
+    if (writeBudget == 0) {
+      return false;
+    }
+    if (writeBudget > 0) {
+      --writeBudget;
+    }
+    return true;
+  }
 
  private:
   fs::path privateFolder;
@@ -252,6 +277,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
     return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   }
 
+  if (exists && files.Refuses(path.host)) {
+    return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+  }
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
   switch (dwCreationDisposition) {
     case CREATE_NEW:
@@ -274,14 +302,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
       flags |= O_CREAT;
       break;
   }
-  // Creating or truncating changes the disk as much as writing does.
-  if (write || (flags & (O_CREAT | O_TRUNC)) != 0) {
-    if (files.writeBudget == 0) {
-      return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-    }
-    if (files.writeBudget > 0) {
-      --files.writeBudget;
-    }
+  if ((write || (flags & (O_CREAT | O_TRUNC)) != 0) && !files.SpendWrite()) {
+    return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   }
   int descriptor = ::open(path.host.c_str(), flags, 0666);
   if (descriptor < 0) {
@@ -374,6 +396,88 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
   return TRUE;
 }
 
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  auto file = files.handles.find(reinterpret_cast<std::uintptr_t>(hFile));
+  if (file == files.handles.end()) {
+    return Fail(ERROR_INVALID_HANDLE, FALSE);
+  }
+  if (!file->second.canWrite) {
+    return Fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  return ::fsync(file->second.descriptor) == 0 ? TRUE : Fail(ERROR_WRITE_FAULT, FALSE);
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  Resolved path = Resolve(files, lpFileName);
+  if (path.error != ERROR_SUCCESS) {
+    return Fail(path.error, FALSE);
+  }
+  std::error_code ec;
+  fs::file_status status = fs::status(path.host, ec);
+  if (!fs::exists(status)) {
+    return Fail(Missing(path.host), FALSE);
+  }
+  if (fs::is_directory(status)) {
+    return Fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  if (files.Refuses(path.host)) {
+    return Fail(ERROR_SHARING_VIOLATION, FALSE);
+  }
+  // Not counted against the write limit: taking back a file of one's own must
+  // work on the disk that has just refused the rest.
+  if (::unlink(path.host.c_str()) != 0) {
+    return Fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  return TRUE;
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  if ((dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0) {
+    return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  }
+  Resolved from = Resolve(files, lpExistingFileName);
+  Resolved to = Resolve(files, lpNewFileName);
+  if (from.error != ERROR_SUCCESS || to.error != ERROR_SUCCESS) {
+    return Fail(from.error != ERROR_SUCCESS ? from.error : to.error, FALSE);
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(from.host, ec)) {
+    return Fail(Missing(from.host), FALSE);
+  }
+  if (!fs::is_directory(to.host.parent_path(), ec)) {
+    return Fail(ERROR_PATH_NOT_FOUND, FALSE);
+  }
+  fs::file_status target = fs::status(to.host, ec);
+  if (fs::exists(target)) {
+    if ((dwFlags & MOVEFILE_REPLACE_EXISTING) == 0) {
+      return Fail(ERROR_ALREADY_EXISTS, FALSE);
+    }
+    if (fs::is_directory(target)) {
+      return Fail(ERROR_ACCESS_DENIED, FALSE);
+    }
+    if (files.Refuses(to.host)) {
+      return Fail(ERROR_SHARING_VIOLATION, FALSE);
+    }
+  }
+  if (files.Refuses(from.host)) {
+    return Fail(ERROR_SHARING_VIOLATION, FALSE);
+  }
+  if (!files.SpendWrite()) {
+    return Fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  // rename(2) replaces the target in one step, as the real call does on one volume.
+  if (::rename(from.host.c_str(), to.host.c_str()) != 0) {
+    return Fail(FromErrno(errno), FALSE);
+  }
+  return TRUE;
+}
+
 namespace standin {
 
 void MapDriveRoot(const fs::path& hostFolder) {
@@ -404,6 +508,21 @@ void FailFileWritesAfter(int count) {
   files.writeBudget = count < 0 ? -1 : count;
 }
 
+void HoldFile(const std::string& windowsPath, int refusals) {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  Resolved path = Resolve(files, windowsPath.c_str());
+  if (path.error == ERROR_SUCCESS && refusals != 0) {
+    files.held[path.host] = refusals < 0 ? -1 : refusals;
+  }
+}
+
+void ReleaseHeldFiles() {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  files.held.clear();
+}
+
 int OpenFileCount() {
   FileSystem& files = Files();
   std::lock_guard lock(files.mutex);
@@ -416,6 +535,7 @@ void ResetFiles() {
   files.root.reset();
   files.current.reset();
   files.writeBudget = -1;
+  files.held.clear();
   files.RemovePrivateFolder();
 }
 

@@ -24,6 +24,8 @@ struct MidiOutState {
   std::vector<standin::SentMidiMessage> sent;
   std::vector<standin::MidiOutEvent> events;
   std::vector<standin::MidiOutMisuse> misuses;
+  // Open handles whose device was unplugged: sends fail until they are closed.
+  std::vector<HMIDIOUT> unplugged;
   // Shared so a sender can call it outside the lock while a test replaces it.
   std::shared_ptr<const std::function<void(HMIDIOUT, DWORD)>> sendHook;
   // Never reset, so that a handle kept from before a reset never names an
@@ -118,6 +120,9 @@ MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {
     state.misuses.push_back({MidiOutMisuseKind::SendOnClosedHandle, hmo});
     return MMSYSERR_INVALHANDLE;
   }
+  if (std::find(state.unplugged.begin(), state.unplugged.end(), hmo) != state.unplugged.end()) {
+    return MMSYSERR_NODRIVER;
+  }
   state.sent.push_back({found->device, hmo, dwMsg, now});
   return MMSYSERR_NOERROR;
 }
@@ -182,6 +187,7 @@ MMRESULT WINAPI midiOutClose(HMIDIOUT hmo) {
   }
   state.events.push_back({MidiOutCall::Close, found->device, hmo, MMSYSERR_NOERROR});
   state.open.erase(found);
+  std::erase(state.unplugged, hmo);
   return MMSYSERR_NOERROR;
 }
 
@@ -191,6 +197,18 @@ void SetMidiOutDevices(std::vector<MidiOutDevice> devices) {
   MidiOutState& state = State();
   std::lock_guard guard(state.lock);
   state.devices = std::move(devices);
+}
+
+void UnplugMidiOut(const std::string& name) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  for (const OpenMidiOut& output : state.open) {
+    if (output.device < state.devices.size() && state.devices[output.device].name == name) {
+      state.unplugged.push_back(output.handle);
+    }
+  }
+  std::erase_if(state.devices,
+                [&name](const MidiOutDevice& device) { return device.name == name; });
 }
 
 void SetMidiOutSendHook(std::function<void(HMIDIOUT, DWORD)> hook) {
@@ -234,6 +252,7 @@ void ResetMidiOut() {
   state.sent.clear();
   state.events.clear();
   state.misuses.clear();
+  state.unplugged.clear();
   state.sendHook.reset();
   state.ReserveLog();
 }

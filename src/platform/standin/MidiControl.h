@@ -29,6 +29,12 @@ struct MidiOutDevice {
 // open and keep their device number.
 void SetMidiOutDevices(std::vector<MidiOutDevice> devices);
 
+// The device with that name is pulled out: it leaves the table (the devices
+// after it move up one number each), and its open outputs stay open but every
+// send on them fails with MMSYSERR_NODRIVER until they are closed. Plugging
+// it in again is a SetMidiOutDevices that lists it, at any number.
+void UnplugMidiOut(const std::string& name);
+
 struct SentMidiMessage {
   UINT device;
   HMIDIOUT handle;

@@ -29,6 +29,10 @@ HWND CreateTopLevelWindow(const std::string& className, const std::string& title
 // window resources; until the next reset.
 void RefuseWindowClass(const std::string& className);
 void SetWindowTitle(HWND window, const std::string& title);
+// A hung window takes no messages: SendMessageTimeoutA gives up on it, while
+// SendMessageA would wait for ever (here it still delivers, so that a test
+// that forgets the difference does not hang).
+void SetWindowHung(HWND window, bool hung);
 // After this the handle names no window: reads give nothing, sends do nothing.
 void DestroyTopLevelWindow(HWND window);
 // Every message that SendMessageA delivered to the window, in order.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/standin/Kernel.h"
 #include "platform/standin/WindowControl.h"
 
 namespace {
@@ -22,6 +23,8 @@ struct Window {
   std::shared_ptr<const standin::WindowHandler> handler;
   std::vector<standin::ReceivedMessage> received;
   bool alive = true;
+  // Its thread takes no messages: a send that may give up does so.
+  bool hung = false;
 };
 
 // The table of windows. A destroyed window keeps its entry, so that a test can
@@ -49,6 +52,19 @@ class WindowTable {
       window.handler = std::make_shared<const standin::WindowHandler>(std::move(handler));
     }
     return ToHandle(id);
+  }
+
+  void SetHung(HWND handle, bool hung) {
+    std::lock_guard lock(mutex_);
+    if (Window* window = FindAlive(handle)) {
+      window->hung = hung;
+    }
+  }
+
+  bool IsHung(HWND handle) {
+    std::lock_guard lock(mutex_);
+    const Window* window = FindAlive(handle);
+    return window != nullptr && window->hung;
   }
 
   void SetTitle(HWND handle, const std::string& title) {
@@ -197,7 +213,35 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return (*handler)(hWnd, Msg, wParam, lParam);
 }
 
+LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
+                                   UINT uTimeout, PDWORD_PTR lpdwResult) {
+  if (lpdwResult != nullptr) {
+    *lpdwResult = 0;
+  }
+  if (!WindowTable::Instance().IsAlive(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (WindowTable::Instance().IsHung(hWnd)) {
+    // Abort-if-hung gives up at once; otherwise the whole time-out passes.
+    if ((fuFlags & SMTO_ABORTIFHUNG) == 0) {
+      Sleep(uTimeout);
+    }
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
+  const LRESULT answer = SendMessageA(hWnd, Msg, wParam, lParam);
+  if (lpdwResult != nullptr) {
+    *lpdwResult = static_cast<DWORD_PTR>(answer);
+  }
+  return 1;
+}
+
 namespace standin {
+
+void SetWindowHung(HWND window, bool hung) {
+  WindowTable::Instance().SetHung(window, hung);
+}
 
 HWND CreateTopLevelWindow(const std::string& className, const std::string& title,
                           WindowHandler handler) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kDeviceName[] = "Loopback";
 constexpr char kLogSuffix[] = ".midi.log";
+constexpr char kUnplugSuffix[] = ".unplug";
 // Each open hands out the next slot's address, so a handle kept after its
 // close is told apart from the one open now. An address inside our own image
 // can never be a handle that winmm hands out.
@@ -48,6 +49,8 @@ class LoopbackDevice {
     if (!log_.IsOpen() && !log_.Open(logPath_.empty() ? loopback::DefaultLogPath() : logPath_)) {
       return MMSYSERR_ERROR;
     }
+    // Made here, so that a send only asks whether the file is there.
+    unplugPath_ = (logPath_.empty() ? loopback::DefaultLogPath() : logPath_) + kUnplugSuffix;
     ++generation_;
     open_ = true;
     *handle = CurrentHandle();
@@ -60,6 +63,14 @@ class LoopbackDevice {
     if (!open_ || handle != CurrentHandle()) {
       log_.Note(now, "midiOutShortMsg on a loopback handle that is not open");
       return MMSYSERR_INVALHANDLE;
+    }
+    const bool unplugged = GetFileAttributesA(unplugPath_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (unplugged != unplugged_) {
+      unplugged_ = unplugged;
+      log_.Note(now, unplugged ? "unplugged: sends refused" : "plugged in");
+    }
+    if (unplugged) {
+      return MMSYSERR_NODRIVER;
     }
     log_.Message(now, message);
     return MMSYSERR_NOERROR;
@@ -138,7 +149,9 @@ class LoopbackDevice {
   std::array<char, kHandleSlots> slots_{};
   std::size_t generation_ = 0;
   bool open_ = false;
+  bool unplugged_ = false;
   std::string logPath_;
+  std::string unplugPath_;
   loopback::LoopbackLog log_;
 };
 

@@ -9,6 +9,11 @@
 // device change within one run adds to the same log. Each line is flushed as
 // it is written: a program that is killed leaves every line it sent.
 //
+// While a file named as the log with ".unplug" added exists
+// (C:\e2e\mtc_loopback.midi.log.unplug), every send on the open device fails
+// with MMSYSERR_NODRIVER, as on a device pulled out, and the log notes when
+// that begins and ends; the device stays listed and opens.
+//
 // The log's lines:
 //   # <text>                           a header and the device's open and close
 //   <microseconds> <message, 8 hex>    one short message, as mtc_monitor reads it
