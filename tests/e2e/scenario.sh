@@ -369,6 +369,11 @@ check "stream: at least 80 % of the intervals lie within 10 +- 3 ms ($share %)" 
 # ---- 12. 30 frames per second, chosen in the drop-down -----------------------------------
 
 echo "# 12. 30 frames per second chosen in the drop-down"
+# The player was closed for the monitor; the program needs one to start.
+start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.30fps.log" "$MEDIA"
+player=$started_pid
+wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+drag_window "VLC media player" 700 500
 start_program mtc_e2e.exe
 program=$started_pid
 check "30 fps: the main window opens" wait_until 30 main_window_open
@@ -394,6 +399,8 @@ check_eq "30 fps: the monitor finds every cycle right at 30 frames" 0 "$?"
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.30fps.txt" | sed 's/^/         /'
 check "30 fps: the rate chosen is announced with a full frame" \
   grep -qE '^[0-9]+ F0 7F 7F 01 01 60 00 00 00 F7' "$OUT_DIR/mtc_e2e.30fps.midi.log"
+xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+wait_until 10 gone "$player" || true
 
 echo
 echo "e2e: $checks_passed passed, $checks_failed failed"
