@@ -10,11 +10,15 @@ std::wstring Widen(const std::string& ascii) {
 }
 
 // VLC's user name is empty; the password goes as UTF-8.
-std::wstring AuthorizationHeader(const std::string& password) {
+std::wstring RequestHeaders(const std::string& password) {
   std::string credentials = ":";
   credentials += Windows1252ToUtf8(password);
   std::string header = "Authorization: Basic ";
   header += EncodeBase64(credentials);
+  // On a kept connection VLC's answer comes 40 ms later (head and body go
+  // out apart, the body waits for the acknowledgement of the head), and the
+  // player's clock counts on the answer's usual 20 ms.
+  header += "\r\nConnection: close";
   return Widen(header);
 }
 
@@ -51,7 +55,7 @@ TVlcHttpClient::TVlcHttpClient(const std::string& host, std::uint16_t port,
                            WINHTTP_NO_PROXY_BYPASS, 0)),
       FHost(Widen(host)),
       FPort(port),
-      FAuthorization(AuthorizationHeader(password)) {
+      FHeaders(RequestHeaders(password)) {
   if (FSession) {
     WinHttpSetTimeouts(FSession.Get(), kConnectTimeoutMs, kConnectTimeoutMs, kConnectTimeoutMs,
                        kReceiveTimeoutMs);
@@ -62,7 +66,7 @@ TVlcHttpReply TVlcHttpClient::Get(const std::string& pathAndQuery) const {
   if (!FSession) {
     return Failed(TVlcHttpOutcome::Broken);
   }
-  // A connection per request, as VLC's server closes each after its answer.
+  // A connection per request: see RequestHeaders.
   UniqueInternet connection(WinHttpConnect(FSession.Get(), FHost.c_str(), FPort, 0));
   if (!connection) {
     return FailedCall();
@@ -74,7 +78,7 @@ TVlcHttpReply TVlcHttpClient::Get(const std::string& pathAndQuery) const {
   if (!request) {
     return FailedCall();
   }
-  if (!WinHttpAddRequestHeaders(request.Get(), FAuthorization.c_str(), static_cast<DWORD>(-1),
+  if (!WinHttpAddRequestHeaders(request.Get(), FHeaders.c_str(), static_cast<DWORD>(-1),
                                 WINHTTP_ADDREQ_FLAG_ADD) ||
       !WinHttpSendRequest(request.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                           0, 0, 0) ||

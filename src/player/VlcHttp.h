@@ -38,5 +38,5 @@ class TVlcHttpClient {
   UniqueInternet FSession;
   std::wstring FHost;
   std::uint16_t FPort;
-  std::wstring FAuthorization;
+  std::wstring FHeaders;
 };

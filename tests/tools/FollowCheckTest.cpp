@@ -1,0 +1,253 @@
+// The follow check on synthetic runs whose true offsets are known: a player
+// with reports every 250 ms sampled every 21 to 30 ms, and a time code that
+// follows it with a set offset, seek latency and pause latency, or runs free.
+#if !defined(_WIN32)
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/FullFrame.h"
+#include "engine/TimeCode.h"
+#include "followcheck/FollowMetrics.h"
+#include "followcheck/PlayerTruth.h"
+#include "monitor/TimeCode.h"
+#include "tools/LogBuilder.h"
+
+namespace {
+
+using namespace followcheck;
+
+constexpr std::int64_t kStartUs = 5'000'000'000;
+constexpr double kLength = 600.5;
+
+std::int64_t Us(double seconds) {
+  return kStartUs + std::llround(seconds * 1e6);
+}
+
+// The player's truth: pieces of play at a speed, each from a moment and place.
+struct Piece {
+  double FromSeconds;  // run time
+  double Place;
+  bool Playing;
+};
+
+struct Scenario {
+  double Speed = 1.001;
+  std::vector<Piece> Pieces;
+  // Commands at run time.
+  std::vector<std::pair<double, std::string>> Commands;
+  double EndSeconds = 0.0;
+
+  const Piece& At(double t) const {
+    const Piece* found = &Pieces.front();
+    for (const Piece& piece : Pieces) {
+      if (piece.FromSeconds <= t) {
+        found = &piece;
+      }
+    }
+    return *found;
+  }
+  double Position(double t) const {
+    const Piece& piece = At(t);
+    return piece.Playing ? piece.Place + Speed * (t - piece.FromSeconds) : piece.Place;
+  }
+  // What the player reports: its value at its last update, 250 ms apart
+  // from the start of each piece.
+  double Reported(double t) const {
+    const Piece& piece = At(t);
+    if (!piece.Playing) {
+      return piece.Place;
+    }
+    const double since = std::floor((t - piece.FromSeconds) / 0.25) * 0.25;
+    return piece.Place + Speed * since;
+  }
+
+  std::string PlayerText() const {
+    std::string text = "# sent received state time length position rate title\n";
+    std::size_t next = 0;
+    char line[200];
+    // Back to back with a gap that wanders, as vlcprobe's polls come.
+    int i = 0;
+    for (double t = 0.0; t < EndSeconds; t += 0.021 + 0.001 * (++i * 7 % 10)) {
+      auto sample = [&](double at) {
+        const double value = Reported(at);
+        std::snprintf(line, sizeof line, "%lld %lld %s %lld 600 %.9f %.3f tone.wav",
+                      static_cast<long long>(Us(at)), static_cast<long long>(Us(at) + 21000),
+                      At(at).Playing ? "playing" : "paused",
+                      static_cast<long long>(std::floor(value)), value / kLength, Speed);
+        return std::string(line);
+      };
+      while (next < Commands.size() && Commands[next].first <= t) {
+        text += "# command " + Commands[next].second + " -> " + sample(Commands[next].first) + "\n";
+        ++next;
+      }
+      text += sample(t) + "\n";
+    }
+    return text;
+  }
+};
+
+// A time code that shows the player's position less the delay plus
+// offsetMs, sent at the moments that make it so; it holds while the player
+// pauses and takes up a jump latencyMs late with a full frame. Free: it runs
+// from the first moment at our clock's pace instead.
+std::string TimeCodeText(const Scenario& s, double delayMs, double offsetMs, double latencyMs,
+                         double stopLatencyMs, bool free) {
+  std::string text;
+  char line[64];
+  const double frame = 0.04;
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < s.Pieces.size(); ++i) {
+    const Piece& p = s.Pieces[i];
+    const double end = i + 1 < s.Pieces.size() ? s.Pieces[i + 1].FromSeconds : s.EndSeconds;
+    if (!p.Playing && !free) {
+      continue;
+    }
+    const double start = p.FromSeconds + (i > 0 && !free ? latencyMs / 1000.0 : 0.0);
+    const double stop = end + (i + 1 < s.Pieces.size() && !free ? stopLatencyMs / 1000.0 : 0.0);
+    // The time code's value at run time t.
+    auto value = [&](double t) {
+      if (free) {
+        return s.Pieces.front().Place + t - delayMs / 1000.0 + offsetMs / 1000.0;
+      }
+      return p.Place + s.Speed * (t - p.FromSeconds) - delayMs / 1000.0 + offsetMs / 1000.0;
+    };
+    auto momentOf = [&](double v) {
+      const double speed = free ? 1.0 : s.Speed;
+      return start + (v - value(start)) / speed;
+    };
+    if (i > 0 && !free && p.Place != s.Position(p.FromSeconds - 1e-9)) {
+      // A jump: announced with a full frame.
+      const auto time = TimeOfFrameNumber(
+          static_cast<std::int64_t>(std::ceil(value(start) / frame)), TFrameRate::fr25);
+      text += std::to_string(Us(start));
+      for (std::uint8_t byte : FullFrameMessage(time, TFrameRate::fr25)) {
+        std::snprintf(line, sizeof line, " %02X", byte);
+        text += line;
+      }
+      text += "\n";
+    }
+    // Whole cycles from the next whole frame on.
+    auto cycleFrame = static_cast<std::int64_t>(std::ceil(value(start) / frame));
+    for (;; cycleFrame += 2) {
+      const TMTCTime time = TimeOfFrameNumber(cycleFrame, TFrameRate::fr25);
+      bool done = false;
+      for (int k = 0; k < 8; ++k) {
+        const double at = momentOf(static_cast<double>(cycleFrame) * frame + k * frame / 4);
+        if (at >= stop) {
+          done = true;
+          break;
+        }
+        std::snprintf(line, sizeof line, "%lld %08X\n", static_cast<long long>(Us(at)),
+                      monitor::testing::PieceValue(time, k));
+        text += line;
+        ++piece;
+      }
+      if (done) {
+        break;
+      }
+    }
+    if (free) {
+      break;
+    }
+  }
+  return text;
+}
+
+Scenario SeekAndPause() {
+  Scenario s;
+  s.Pieces = {{0.0, 10.0, true}, {20.01, 300.05, true}, {35.005, 0.0, false}, {38.01, 0.0, true}};
+  s.Pieces[2].Place = s.Pieces[1].Place + s.Speed * (35.005 - 20.01);
+  s.Pieces[3].Place = s.Pieces[2].Place;
+  s.Commands = {{20.0, "seek&val=300"}, {35.0, "pl_forcepause"}, {38.0, "pl_forceresume"}};
+  s.EndSeconds = 48.0;
+  return s;
+}
+
+FollowMetrics Measure(const Scenario& s, const std::string& midi, double delayMs) {
+  std::istringstream player(s.PlayerText());
+  std::istringstream timeCode(midi);
+  return MeasureFollow(ReadPlayerLog(player), ReadTimeCodeLog(timeCode), delayMs);
+}
+
+TEST(FollowCheckTest, AFollowingTimeCodesOffsetSeekAndPauseAreMeasured) {
+  const Scenario s = SeekAndPause();
+  struct Case {
+    double DelayMs, OffsetMs, SeekMs, PauseMs;
+  };
+  for (const Case& c : {Case{100.0, 3.0, 60.0, 30.0}, Case{-200.0, -8.0, 90.0, 70.0}}) {
+    SCOPED_TRACE(c.DelayMs);
+    const FollowMetrics m =
+        Measure(s, TimeCodeText(s, c.DelayMs, c.OffsetMs, c.SeekMs, c.PauseMs, false), c.DelayMs);
+    ASSERT_GT(m.Offsets, 3000);
+    ASSERT_TRUE(m.OffsetP50Ms && m.OffsetP99Ms && m.OffsetMaxMs);
+    EXPECT_NEAR(*m.OffsetP50Ms, std::abs(c.OffsetMs), 1.5);
+    // The player's line, fitted from its reports, is good to a few ms.
+    EXPECT_NEAR(*m.OffsetP99Ms, std::abs(c.OffsetMs), 3.0);
+    EXPECT_NEAR(*m.OffsetMaxMs, std::abs(c.OffsetMs), 4.0);
+    // From the command: the player moved 10 ms after it, and the time code's
+    // first cycle begins at its next whole frame, up to a frame later.
+    ASSERT_TRUE(m.SeekFollowMs);
+    EXPECT_GE(*m.SeekFollowMs, c.SeekMs + 10.0 - 1.0);
+    EXPECT_LE(*m.SeekFollowMs, c.SeekMs + 10.0 + 40.0 + 1.0);
+    // The player paused 5 ms after the command, the stream stops within a
+    // quarter frame of the latency after that.
+    ASSERT_TRUE(m.PauseFollowMs);
+    EXPECT_GE(*m.PauseFollowMs, c.PauseMs + 5.0 - 10.0 - 1.0);
+    EXPECT_LE(*m.PauseFollowMs, c.PauseMs + 5.0 + 1.0);
+    EXPECT_NEAR(*m.FreeDriftMsPerMin, 0.0, 1.0);
+  }
+}
+
+TEST(FollowCheckTest, AFreeRunningTimeCodeShowsTheDrift) {
+  Scenario s;
+  s.Pieces = {{0.0, 10.0, true}};
+  s.EndSeconds = 60.0;
+  for (double speed : {1.001, 0.999}) {
+    s.Speed = speed;
+    const FollowMetrics m = Measure(s, TimeCodeText(s, 0.0, 0.0, 0.0, 0.0, true), 0.0);
+    ASSERT_TRUE(m.FreeDriftMsPerMin);
+    // The player gains (speed - 1) * 60 s a minute on our clock.
+    EXPECT_NEAR(*m.FreeDriftMsPerMin, -(speed - 1.0) * 60'000.0, 1.0);
+    EXPECT_FALSE(m.SeekFollowMs);
+  }
+}
+
+// A recording of the real VLC (its header names the seeks): each seek starts
+// a run of play at its target (VLC reads a little ahead after a seek), and
+// the length lies where the floored reports allow.
+TEST(FollowCheckTest, TheRealPlayersSeeksAreRunsAtTheirTargets) {
+  std::ifstream in(std::string(MTC_TEST_DATA) + "/player/polls/seek.polls");
+  ASSERT_TRUE(in);
+  const PlayerTruth truth(ReadPlayerLog(in));
+  const std::vector<double> targets{0.0, 120.0, 30.0, 40.0, 38.0};
+  ASSERT_EQ(truth.Runs().size(), targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const PlayRun& run = truth.Runs()[i];
+    EXPECT_TRUE(run.Jumped);
+    EXPECT_GE(run.Changes, 10);
+    const double start = truth.SecondsOf(run, run.StartUs);
+    EXPECT_GE(start, targets[i] - 0.02) << i;
+    EXPECT_LE(start, targets[i] + 0.12) << i;
+  }
+  EXPECT_GE(truth.LengthSeconds(), 600.0);
+  EXPECT_LT(truth.LengthSeconds(), 601.0);
+}
+
+TEST(FollowCheckTest, LogsWithoutPlayOrTimeCodeMeasureNothing) {
+  std::istringstream player("# nothing\n1 2 error connection refused\n");
+  std::istringstream midi("# nothing\n");
+  const FollowMetrics m = MeasureFollow(ReadPlayerLog(player), ReadTimeCodeLog(midi), 0.0);
+  EXPECT_EQ(m.Offsets, 0);
+  EXPECT_NE(FormatMetrics(m).find("follow_offset_p99_ms: none"), std::string::npos);
+}
+
+}  // namespace
+
+#endif

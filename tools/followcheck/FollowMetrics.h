@@ -1,0 +1,40 @@
+#pragma once
+// How well the time code followed the player:
+//   offset = time code - (player position - delay), at each quarter frame's
+//   stamp inside a run of play, outside the 100 ms after a jump (the run's
+//   start or a full-frame message);
+//   seek follow = from a seek command to the first quarter frame within a
+//   frame of the new run's line;
+//   pause follow = from a pause (its command, else the middle of the samples
+//   around it) to the last quarter frame before the player played again;
+//   drift = the offset's slope over the longest run, for the free-running
+//   mode, where the time code does not follow.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "followcheck/PlayerLog.h"
+#include "followcheck/PlayerTruth.h"
+#include "followcheck/TimeCodeLog.h"
+
+namespace followcheck {
+
+struct FollowMetrics {
+  std::optional<double> OffsetP50Ms;
+  std::optional<double> OffsetP99Ms;
+  std::optional<double> OffsetMaxMs;
+  int Offsets = 0;
+  std::optional<double> SeekFollowMs;
+  std::optional<double> PauseFollowMs;
+  std::optional<double> FreeDriftMsPerMin;
+};
+
+inline constexpr std::int64_t kSettleUs = 100'000;
+inline constexpr double kFrameSeconds = 0.040;
+
+FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode, double delayMs);
+
+// "name: value" lines; "none" for what the run gave nothing to measure.
+std::string FormatMetrics(const FollowMetrics& metrics);
+
+}  // namespace followcheck
