@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/FullFrame.h"
+
 namespace {
 
-constexpr std::uint8_t kFramesPerSecond = 25;
-constexpr std::uint8_t kSecondsPerMinute = 60;
-constexpr std::uint8_t kMinutesPerHour = 60;
-constexpr std::uint8_t kHoursPerDay = 24;
 constexpr UINT kTimerResolutionMs = 5;
-constexpr std::uint8_t kRateCode25Fps = 1;
+constexpr UINT kScheduleTimerResolutionMs = 0;
 constexpr std::uint32_t kQuarterFrameStatus = 0xF1;
 constexpr int kStopPieces = 8;
 constexpr DWORD kStopPauseMs = 10;
+// After a stall of the machine the schedule is caught up by this many pieces
+// per wake at most, so a receiver never gets a burst.
+constexpr int kMostPiecesPerWake = 2;
 
 // The generators alive now. Windows does not promise that timeKillEvent waits
 // for a callback it has already set off, so one may arrive after its generator
@@ -26,6 +27,30 @@ struct TLiveGenerators {
 TLiveGenerators& LiveGenerators() {
   static TLiveGenerators live;
   return live;
+}
+
+std::int64_t PerformanceCount() {
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  return count.QuadPart;
+}
+
+std::int64_t PerformanceFrequency() {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart;
+}
+
+// The time with its frame moved to the nearest one that exists at the rate:
+// frames past the last become the last, and at 29.97 drop-frame a skipped 0 or
+// 1 becomes 2.
+TMTCTime NearestValidTime(TMTCTime time, TFrameRate rate) {
+  const std::uint8_t last = NominalFramesPerSecond(rate) - 1;
+  time.Frames = std::min(time.Frames, last);
+  if (!IsValidTime(time, rate) && IsDropFrame(rate) && time.Frames < 2) {
+    time.Frames = 2;
+  }
+  return time;
 }
 
 }  // namespace
@@ -57,8 +82,22 @@ void TMTC::StartTimer() {
   if (FTimerId != 0) {
     return;
   }
-  FTimerId = timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
-                          reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  // Receivers still hold where the last stream left off; a stream that went on
+  // from elsewhere would reach them only after two frames, as a jump they
+  // cannot tell from a fault.
+  if (FTime != FLeftOff) {
+    AnnounceTime();
+  }
+  if (FRate == TFrameRate::fr25) {
+    FTimerId = timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
+                            reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+    return;
+  }
+  FTicksPerSecond = PerformanceFrequency();
+  FScheduleStart = PerformanceCount();
+  FScheduleIndex = 1;
+  FTimerId = timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
+                          &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
 }
 
 void TMTC::StopTimer() {
@@ -83,35 +122,65 @@ void TMTC::StopAndZero() {
   StopTimer();
   {
     std::lock_guard guard(FTickLock);
-    FHours = FMinutes = FSeconds = FFrames = 0;
+    FTime = {};
     FPiece = 0;
   }
   for (int i = 0; i < kStopPieces; ++i) {
     {
       std::lock_guard guard(FTickLock);
       SendQuarterFrame();
-      FFrames = 0;
+      FTime.Frames = 0;
     }
     Sleep(kStopPauseMs);
   }
+  // A receiver that takes a cycle over only when the next piece 0 arrives
+  // would otherwise never take the zero cycle over, and go on showing the
+  // time of the stop.
+  std::lock_guard guard(FTickLock);
+  AnnounceTime();
 }
 
 void TMTC::SetTime(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds,
                    std::uint8_t frames) {
   std::lock_guard guard(FTickLock);
-  FHours = hours;
-  FMinutes = minutes;
-  FSeconds = seconds;
-  FFrames = frames;
+  FTime = {hours, minutes, seconds, frames};
+  // While stopped nothing else would tell the receivers before the next start.
+  if (FTimerId == 0) {
+    AnnounceTime();
+  }
 }
 
 void TMTC::ZeroTime() {
-  SetTime(0, 0, 0, 0);
+  std::lock_guard guard(FTickLock);
+  FTime = {};
+  // A Reset: the running stream goes on from zero at once, announced, instead
+  // of finishing a cycle with the old time and leaving the receivers two
+  // frames behind the jump.
+  AnnounceTime();
+}
+
+bool TMTC::SetFrameRate(TFrameRate rate) {
+  std::lock_guard guard(FTickLock);
+  if (FTimerId != 0) {
+    return false;
+  }
+  if (rate != FRate) {
+    FRate = rate;
+    FTime = NearestValidTime(FTime, rate);
+    // Receivers learn the rate from piece 7 only after a whole cycle.
+    AnnounceTime();
+  }
+  return true;
+}
+
+TFrameRate TMTC::GetFrameRate() const {
+  std::lock_guard guard(FTickLock);
+  return FRate;
 }
 
 TMTCTime TMTC::GetTime() const {
   std::lock_guard guard(FTickLock);
-  return {FHours, FMinutes, FSeconds, FFrames};
+  return FTime;
 }
 
 std::uint8_t TMTC::GetHours() const {
@@ -154,31 +223,46 @@ void CALLBACK TMTC::TimerCallback(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser
   if (self.FTimerId == 0 || uTimerID != self.FTimerId) {
     return;
   }
-  self.SendQuarterFrame();
+  if (self.FRate == TFrameRate::fr25) {
+    self.SendQuarterFrame();
+  } else {
+    self.SendDuePieces();
+  }
 }
 
-void TMTC::AdvanceFrame() {
-  FFrames = (FFrames + 1) % kFramesPerSecond;
-  if (FFrames != 0) {
-    return;
+void TMTC::SendDuePieces() {
+  std::int64_t now = PerformanceCount();
+  std::int64_t due = FScheduleStart + QuarterFrameDueTicks(FScheduleIndex, FRate, FTicksPerSecond);
+  // A piece due before the next wake is waited for here, on the counter: the
+  // next wake would be up to a whole timer period late. This holds the tick
+  // lock for under a millisecond, which a window thread reading the time
+  // hardly notices. A counter that ticks no finer than the timer (the
+  // stand-in's simulated time) never waits here.
+  const std::int64_t wakePeriod = FTicksPerSecond * TMTC::ScheduleTimerPeriodMs / 1000;
+  if (due > now && due - now < wakePeriod) {
+    while (now < due) {
+      now = PerformanceCount();
+    }
   }
-  FSeconds = (FSeconds + 1) % kSecondsPerMinute;
-  if (FSeconds != 0) {
-    return;
+  for (int sent = 0; sent < kMostPiecesPerWake && now >= due; ++sent) {
+    SendQuarterFrame();
+    ++FScheduleIndex;
+    due = FScheduleStart + QuarterFrameDueTicks(FScheduleIndex, FRate, FTicksPerSecond);
   }
-  FMinutes = (FMinutes + 1) % kMinutesPerHour;
-  if (FMinutes != 0) {
-    return;
-  }
-  // A day of time code ends where a clock's does; piece 7 could not carry
-  // hours from 32 on anyway.
-  FHours = FHours + 1 >= kHoursPerDay ? 0 : FHours + 1;
+}
+
+void TMTC::AnnounceTime() {
+  const TFullFrameMessage message = FullFrameMessage(FTime, FRate);
+  SendLongMessage(message);
+  FPiece = 0;
+  FLeftOff = FTime;
 }
 
 void TMTC::SendQuarterFrame() {
   const std::uint8_t piece = FPiece;
   if (piece == 0) {
-    FCycleTime = {FHours, FMinutes, FSeconds, FFrames};
+    FCycleTime = FTime;
+    FLeftOff = FTime;
   }
   std::uint8_t nibble = 0;
   switch (piece) {
@@ -206,11 +290,12 @@ void TMTC::SendQuarterFrame() {
     default:
       // Bit 0 is hours bit 4, bits 1-2 the rate code.
       nibble =
-          static_cast<std::uint8_t>((kRateCode25Fps << 1) | (HighNibble(FCycleTime.Hours) & 1));
+          static_cast<std::uint8_t>((RateCode(FRate) << 1) | (HighNibble(FCycleTime.Hours) & 1));
       break;
   }
   if ((piece & 3) == 3) {
-    AdvanceFrame();
+    AdvanceFrame(FTime, FRate);
+    AdvanceFrame(FLeftOff, FRate);
   }
   SendShortMessage(kQuarterFrameStatus + piece * 4096u + nibble * 256u);
   FPiece = (piece + 1) & 7;

@@ -1,6 +1,13 @@
 #pragma once
-// The running MIDI Time Code source at 25 frames per second: a periodic 10 ms
-// timer sends one quarter-frame message per tick through the port it is.
+// The running MIDI Time Code source: quarter-frame messages through the port
+// it is, at 24, 25, 29.97 drop-frame or 30 frames per second, and full-frame
+// messages wherever the time jumps, so that receivers locate at once.
+//
+// At 25 frames per second a periodic 10 ms timer sends one piece per tick. The
+// other rates need pieces 10.417, 8.342 or 8.333 ms apart, which no whole
+// millisecond period fits: there a 1 ms timer wakes the generator, which
+// sends each piece when the high-resolution counter reaches its due moment,
+// computed from the piece's number since the start, so nothing adds up.
 #include <cstdint>
 #include <mutex>
 
@@ -18,27 +25,42 @@ constexpr std::uint8_t HighNibble(std::uint8_t value) {
 class TMTC : public TMidi {
  public:
   // Throws like the port when the device cannot be opened. Starts Stopped at
-  // 00:00:00:00 with piece 0 next.
+  // 00:00:00:00, 25 frames per second, with piece 0 next; receivers are taken
+  // to know 00:00:00:00 already.
   explicit TMTC(std::int32_t deviceNumber);
   // Kills the timer and waits out a tick in progress before the port closes.
   ~TMTC() override;
 
-  // The timer's period; the first piece after StartTimer leaves one period
-  // after the call.
+  // The timer's period at 25 frames per second; the first piece after
+  // StartTimer leaves one quarter frame after the call, at every rate.
   static constexpr UINT TimerPeriodMs = 10;
+  // The waking timer's period at the other rates.
+  static constexpr UINT ScheduleTimerPeriodMs = 1;
 
   bool IsRunning() const;
-  // Nothing happens while a timer runs. When the system refuses a timer the
-  // generator stays Stopped and the next call tries again.
+  // Nothing happens while a timer runs. When the time is not where the last
+  // stream left off (or where the last full frame put it), a full frame goes
+  // first, so that receivers do not wait two frames for the jump. When the
+  // system refuses a timer the generator stays Stopped and the next call tries
+  // again.
   void StartTimer();
   // Keeps time and piece; returns only when no tick is in progress.
   void StopTimer();
-  // Stops, then tells every receiver 00:00:00:00 with eight pieces 10 ms apart,
-  // blocking the caller for about 80 ms.
+  // Stops, then tells every receiver 00:00:00:00 with eight pieces 10 ms apart
+  // and a full frame, blocking the caller for about 80 ms.
   void StopAndZero();
-  // Stored unchecked; a cycle already begun finishes with the time it latched.
+  // Stored unchecked. While running a cycle already begun finishes with the
+  // time it latched. While stopped a full frame announces the time.
   void SetTime(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frames);
+  // Like SetTime(0, 0, 0, 0), but while running too a full frame announces it
+  // and the stream goes on from 00:00:00:00 with piece 0.
   void ZeroTime();
+
+  // Only while stopped; false and nothing changed while running. The time
+  // keeps hours, minutes and seconds; its frame moves to the nearest valid
+  // one of the new rate, and a full frame tells receivers the new rate.
+  bool SetFrameRate(TFrameRate rate);
+  TFrameRate GetFrameRate() const;
 
   TMTCTime GetTime() const;
   std::uint8_t GetHours() const;
@@ -57,9 +79,12 @@ class TMTC : public TMidi {
                                      DWORD_PTR dw2);
 
  private:
-  // Both need FTickLock held by the caller.
-  void AdvanceFrame();
+  // All need FTickLock held by the caller.
   void SendQuarterFrame();
+  void SendDuePieces();
+  // Sends FTime as a full frame and restarts the cycle at piece 0 with it, so
+  // the next pieces carry the announced time rather than a latched older one.
+  void AnnounceTime();
 
   // Held for a whole tick and by everything else that reads or writes the
   // fields below, so readers see whole times, a ZeroTime is never half undone,
@@ -67,15 +92,24 @@ class TMTC : public TMidi {
   // Lock order: the registry of live generators (a tick only), this lock, the
   // port's output lock.
   mutable std::mutex FTickLock;
-  std::uint8_t FFrames = 0;   // guarded by FTickLock
-  std::uint8_t FSeconds = 0;  // guarded by FTickLock
-  std::uint8_t FMinutes = 0;  // guarded by FTickLock
-  std::uint8_t FHours = 0;    // guarded by FTickLock
-  std::uint8_t FPiece = 0;    // guarded by FTickLock
-  UINT FTimerId = 0;          // guarded by FTickLock
+  TMTCTime FTime;                       // guarded by FTickLock
+  TFrameRate FRate = TFrameRate::fr25;  // guarded by FTickLock
+  std::uint8_t FPiece = 0;              // guarded by FTickLock
+  UINT FTimerId = 0;                    // guarded by FTickLock
+  // Guarded by FTickLock. The time the receivers have been told, stepped on
+  // with the stream: set by each full frame and each piece 0, advanced with
+  // FTime. It differs from FTime after a SetTime while running that no piece 0
+  // has carried yet; a start from there announces itself.
+  TMTCTime FLeftOff;
   // Guarded by FTickLock. Taken when piece 0 is built; all eight pieces of a
   // cycle carry it, so a receiver never assembles a time from two different
   // moments (the minutes pieces would otherwise already carry a new minute
   // while the seconds pieces still carried 59).
   TMTCTime FCycleTime;
+  // Guarded by FTickLock; only at rates other than 25. The counter's value at
+  // StartTimer, its frequency, and the number of the next piece since then:
+  // piece n is due QuarterFrameDueTicks(n) after the start.
+  std::int64_t FScheduleStart = 0;
+  std::int64_t FTicksPerSecond = 1;
+  std::int64_t FScheduleIndex = 0;
 };

@@ -42,6 +42,33 @@ void TMidi::SendShortMessage(std::uint32_t message) {
   }
 }
 
+void TMidi::SendLongMessage(std::span<const std::uint8_t> bytes) {
+  std::lock_guard guard(FOutputLock);
+  if (!FMidiOut) {
+    return;
+  }
+  // The system reads the bytes through a non-const pointer but never writes them.
+  MIDIHDR header{};
+  header.lpData = reinterpret_cast<LPSTR>(const_cast<std::uint8_t*>(bytes.data()));
+  header.dwBufferLength = static_cast<DWORD>(bytes.size());
+  header.dwBytesRecorded = header.dwBufferLength;
+  if (FBackend.PrepareHeader(FMidiOut.Get(), &header, sizeof(header)) != MMSYSERR_NOERROR) {
+    return;
+  }
+  if (FBackend.LongMsg(FMidiOut.Get(), &header, sizeof(header)) == MMSYSERR_NOERROR) {
+    // A driver may send in the background; the buffer lives on this stack
+    // frame, so it must not be unprepared (and freed) before the driver is done.
+    // Ten bytes take about 3 ms on a 31250-baud wire.
+    while ((header.dwFlags & MHDR_DONE) == 0) {
+      Sleep(1);
+    }
+  }
+  while (FBackend.UnprepareHeader(FMidiOut.Get(), &header, sizeof(header)) ==
+         MIDIERR_STILLPLAYING) {
+    Sleep(1);
+  }
+}
+
 std::int32_t TMidi::GetCurrentDevice() {
   std::lock_guard guard(FOutputLock);
   return FDeviceNumber;

@@ -3,6 +3,7 @@
 // move to another device while it lives.
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "base/FakeInterface.h"
 #include "engine/DeviceLister.h"
@@ -20,6 +21,9 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   void ChangeDevice(std::int32_t deviceNumber);
   // Safe from the timer's thread while the window thread changes the device.
   void SendShortMessage(std::uint32_t message);
+  // A system exclusive message, bytes F0 to F7. Returns once the system is
+  // done with the buffer; like a short one, nothing happens without an output.
+  void SendLongMessage(std::span<const std::uint8_t> bytes);
 
   std::int32_t GetCurrentDevice() override;
   TStrArray GetDeviceNames() override;

@@ -19,9 +19,13 @@ class MidiOutBackend {
   virtual MMRESULT GetDevCaps(UINT_PTR device, MIDIOUTCAPSA* caps, UINT size) = 0;
   virtual MMRESULT Open(HMIDIOUT* output, UINT device, DWORD_PTR callback, DWORD_PTR instance,
                         DWORD flags) = 0;
-  // One packed message of up to three bytes. A long message (system
-  // exclusive) gets a call of its own beside this one.
+  // One packed message of up to three bytes.
   virtual MMRESULT ShortMsg(HMIDIOUT output, DWORD message) = 0;
+  // A long (system exclusive) message: its buffer is prepared, sent, and once
+  // the system has set MHDR_DONE, unprepared, as with the winmm calls.
+  virtual MMRESULT PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) = 0;
+  virtual MMRESULT LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) = 0;
+  virtual MMRESULT UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) = 0;
   virtual MMRESULT Close(HMIDIOUT output) = 0;
 };
 

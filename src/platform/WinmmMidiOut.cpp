@@ -17,6 +17,18 @@ MMRESULT WinmmMidiOut::ShortMsg(HMIDIOUT output, DWORD message) {
   return midiOutShortMsg(output, message);
 }
 
+MMRESULT WinmmMidiOut::PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  return midiOutPrepareHeader(output, header, size);
+}
+
+MMRESULT WinmmMidiOut::LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  return midiOutLongMsg(output, header, size);
+}
+
+MMRESULT WinmmMidiOut::UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  return midiOutUnprepareHeader(output, header, size);
+}
+
 MMRESULT WinmmMidiOut::Close(HMIDIOUT output) {
   return midiOutClose(output);
 }

@@ -10,5 +10,8 @@ class WinmmMidiOut final : public MidiOutBackend {
   MMRESULT Open(HMIDIOUT* output, UINT device, DWORD_PTR callback, DWORD_PTR instance,
                 DWORD flags) override;
   MMRESULT ShortMsg(HMIDIOUT output, DWORD message) override;
+  MMRESULT PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) override;
+  MMRESULT LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) override;
+  MMRESULT UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) override;
   MMRESULT Close(HMIDIOUT output) override;
 };

@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FullFrame.h"
 #include "engine/TimeCodePrinter.h"
 #include "platform/Exception.h"
+#include "platform/standin/KernelControl.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
 
@@ -30,17 +32,36 @@ using Bytes = std::vector<int>;
 
 constexpr auto kHangGuard = 10s;
 
-// The data bytes of the quarter-frame messages sent since `from`; a message
-// that is no two-byte F1 message shows up as -1.
+// Stands for a full-frame message among the data bytes.
+constexpr int kFullFrame = -2;
+
+// The data bytes of the quarter-frame messages sent since `from`; a full
+// frame shows up as kFullFrame, any other message as -1.
 Bytes DataBytesSince(std::size_t from) {
   Bytes bytes;
   const auto sent = standin::SentMidiMessages();
   for (std::size_t i = from; i < sent.size(); ++i) {
+    if (!sent[i].bytes.empty()) {
+      bytes.push_back(ParseFullFrame(sent[i].bytes) ? kFullFrame : -1);
+      continue;
+    }
     const DWORD message = sent[i].message;
     const bool quarterFrame = (message & 0xFF) == 0xF1 && (message >> 15) == 0;
     bytes.push_back(quarterFrame ? int(message >> 8) : -1);
   }
   return bytes;
+}
+
+// The full frames sent since `from`, in order.
+std::vector<TFullFrame> FullFramesSince(std::size_t from) {
+  std::vector<TFullFrame> frames;
+  const auto sent = standin::SentMidiMessages();
+  for (std::size_t i = from; i < sent.size(); ++i) {
+    if (const auto frame = ParseFullFrame(sent[i].bytes)) {
+      frames.push_back(*frame);
+    }
+  }
+  return frames;
 }
 
 std::size_t SentCount() {
@@ -138,9 +159,10 @@ TEST_P(GeneratorCycle, CarriesTheTimeLatchedAtPieceZero) {
   TMTC mtc(0);
   const TMTCTime& start = GetParam().start;
   mtc.SetTime(start.Hours, start.Minutes, start.Seconds, start.Frames);
+  const std::size_t from = SentCount();
   mtc.StartTimer();
   Tick(mtc, 8);
-  EXPECT_EQ(DataBytesSince(0), GetParam().pieces);
+  EXPECT_EQ(DataBytesSince(from), GetParam().pieces);
   EXPECT_EQ(mtc.GetTime(), GetParam().after);
   EXPECT_EQ(mtc.GetPiece(), 0);
 }
@@ -184,7 +206,11 @@ TEST_P(GeneratorStopAndZero, SendsEightZeroPiecesTenMillisecondsApartAndEndsStop
 
   mtc.StopAndZero();
 
-  EXPECT_EQ(DataBytesSince(from), (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
+  EXPECT_EQ(DataBytesSince(from),
+            (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72, kFullFrame}));
+  EXPECT_EQ(standin::SentMidiMessages().back().bytes,
+            (std::vector<std::uint8_t>{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0x00, 0x00, 0x00, 0xF7}))
+      << "the full frame after the zero pieces announces 00:00:00:00 at 25 frames";
   EXPECT_EQ(mtc.GetTime(), TMTCTime{});
   EXPECT_EQ(mtc.GetPiece(), 0);
   EXPECT_FALSE(mtc.IsRunning());
@@ -195,11 +221,10 @@ TEST_P(GeneratorStopAndZero, SendsEightZeroPiecesTenMillisecondsApartAndEndsStop
   const auto sent = standin::SentMidiMessages();
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(sleeps[sleepsFrom + i].milliseconds, 10u);
-    // Each piece goes out before its pause begins, the next one after it.
+    // Each piece goes out before its pause begins, the next one (the full
+    // frame after the last) after it.
     EXPECT_LE(sent[from + i].time, sleeps[sleepsFrom + i].start);
-    if (i + 1 < 8) {
-      EXPECT_GE(sent[from + i + 1].time, sleeps[sleepsFrom + i].start);
-    }
+    EXPECT_GE(sent[from + i + 1].time, sleeps[sleepsFrom + i].start);
   }
 }
 
@@ -227,10 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GeneratorStopAndZero,
 TEST_F(Generator, StopTimerWhileStoppedDoesNothing) {
   TMTC mtc(0);
   mtc.SetTime(0, 0, 0, 7);
+  const std::size_t from = SentCount();
   mtc.StopTimer();
   EXPECT_FALSE(mtc.IsRunning());
   EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 7}));
-  EXPECT_EQ(SentCount(), 0u);
+  EXPECT_EQ(SentCount(), from);
 }
 
 TEST_F(Generator, StopThenStartSendsNothingInBetweenAndGoesOnWithTheNextPiece) {
@@ -255,31 +281,29 @@ TEST_F(Generator, StopThenStartSendsNothingInBetweenAndGoesOnWithTheNextPiece) {
   EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 1}));
 }
 
-TEST_F(Generator, ZeroTimeMidCycleLetsTheCycleFinishWithItsLatchedTime) {
-  TMTC mtc(0);
-  mtc.SetTime(1, 2, 3, 4);
-  mtc.StartTimer();
-  Tick(mtc, 2);
-  mtc.ZeroTime();
-  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
-  EXPECT_EQ(mtc.GetPiece(), 2);
-  EXPECT_TRUE(mtc.IsRunning());
+// A Reset while running: the full frame goes out at once and the cycle
+// starts again at piece 0 with the new time, wherever the old one stood.
+TEST_F(Generator, ZeroTimeWhileRunningAnnouncesZeroAndRestartsTheCycle) {
+  for (int ticksBefore : {2, 8}) {
+    standin::ResetMidiOut();
+    standin::SetMidiOutDevices({{"Out 0"}});
+    TMTC mtc(0);
+    mtc.SetTime(1, 2, 3, 4);
+    mtc.StartTimer();
+    Tick(mtc, ticksBefore);
+    const std::size_t from = SentCount();
+    mtc.ZeroTime();
+    EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+    EXPECT_EQ(mtc.GetPiece(), 0);
+    EXPECT_TRUE(mtc.IsRunning());
+    EXPECT_EQ(FullFramesSince(from), (std::vector<TFullFrame>{{{0, 0, 0, 0}, TFrameRate::fr25}}));
 
-  Tick(mtc, 6);
-  EXPECT_EQ(DataBytesSince(2), (Bytes{0x23, 0x30, 0x42, 0x50, 0x61, 0x72}));
-  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 2})) << "the live time ran on from zero";
-  Tick(mtc, 8);
-  EXPECT_EQ(DataBytesSince(8), (Bytes{0x02, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
-}
-
-TEST_F(Generator, ZeroTimeAtACycleStartGoesOutWithTheNextTick) {
-  TMTC mtc(0);
-  mtc.SetTime(0, 0, 5, 0);
-  mtc.StartTimer();
-  Tick(mtc, 8);
-  mtc.ZeroTime();
-  Tick(mtc, 8);
-  EXPECT_EQ(DataBytesSince(8), (Bytes{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}));
+    Tick(mtc, 8);
+    EXPECT_EQ(DataBytesSince(from),
+              (Bytes{kFullFrame, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72}))
+        << ticksBefore << " ticks before";
+    EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 0, 2}));
+  }
 }
 
 TEST_F(Generator, SetTimeStoresUncheckedAndTouchesNeitherPieceNorTimer) {
@@ -585,6 +609,262 @@ TEST_F(Generator, TicksAgainstWindowCallsKeepEveryTimeWhole) {
   }
   EXPECT_GT(SentCount(), 0u);
   // TearDown: no send or close named a closed handle.
+}
+
+// Each place that sends a full frame, from a generator at piece 0 of a fresh
+// stream: what the scene sends as full frames, and the piece that comes next.
+struct AnnounceScene {
+  const char* name;
+  std::function<void(TMTC&)> scene;
+  std::vector<TFullFrame> frames;
+  int pieceAfter;
+};
+
+class GeneratorAnnounces : public Generator, public testing::WithParamInterface<AnnounceScene> {};
+
+TEST_P(GeneratorAnnounces, WithOneFullFrameWhereTheTimeJumps) {
+  TMTC mtc(0);
+  GetParam().scene(mtc);
+  EXPECT_EQ(FullFramesSince(0), GetParam().frames);
+  EXPECT_EQ(mtc.GetPiece(), GetParam().pieceAfter);
+}
+
+void Ticks(TMTC& mtc, int count) {
+  for (int i = 0; i < count; ++i) {
+    standin::FireTimer(mtc.GetTimerId());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GeneratorAnnounces,
+    testing::Values(
+        AnnounceScene{"SetWhileStopped",
+                      [](TMTC& mtc) { mtc.SetTime(17, 2, 3, 4); },
+                      {{{17, 2, 3, 4}, TFrameRate::fr25}},
+                      0},
+        AnnounceScene{"SetWhileStoppedMidCycle",
+                      [](TMTC& mtc) {
+                        mtc.StartTimer();
+                        Ticks(mtc, 3);
+                        mtc.StopTimer();
+                        mtc.SetTime(1, 0, 0, 0);
+                      },
+                      {{{1, 0, 0, 0}, TFrameRate::fr25}},
+                      0},
+        AnnounceScene{"ZeroWhileStopped",
+                      [](TMTC& mtc) {
+                        mtc.StartTimer();
+                        Ticks(mtc, 5);
+                        mtc.StopTimer();
+                        mtc.ZeroTime();
+                      },
+                      {{{0, 0, 0, 0}, TFrameRate::fr25}},
+                      0},
+        AnnounceScene{"StartAfterATimeNoPieceZeroCarried",
+                      [](TMTC& mtc) {
+                        mtc.StartTimer();
+                        Ticks(mtc, 2);
+                        mtc.SetTime(3, 4, 5, 6);
+                        mtc.StopTimer();
+                        mtc.StartTimer();
+                      },
+                      {{{3, 4, 5, 6}, TFrameRate::fr25}},
+                      0},
+        AnnounceScene{"RateChosenWhileStopped",
+                      [](TMTC& mtc) { EXPECT_TRUE(mtc.SetFrameRate(TFrameRate::fr30)); },
+                      {{{0, 0, 0, 0}, TFrameRate::fr30}},
+                      0},
+        AnnounceScene{"StreamRunsOnAcrossStopAndStart",
+                      [](TMTC& mtc) {
+                        mtc.StartTimer();
+                        Ticks(mtc, 300);
+                        mtc.StopTimer();
+                        mtc.StartTimer();
+                        Ticks(mtc, 5);
+                        mtc.StopTimer();
+                        mtc.StartTimer();
+                        Ticks(mtc, 300);
+                      },
+                      {},
+                      5},
+        AnnounceScene{"SetWhileRunningCarriedByPieceZero",
+                      [](TMTC& mtc) {
+                        mtc.StartTimer();
+                        Ticks(mtc, 3);
+                        mtc.SetTime(3, 4, 5, 6);
+                        Ticks(mtc, 6);
+                        mtc.StopTimer();
+                        mtc.StartTimer();
+                      },
+                      {},
+                      1},
+        AnnounceScene{"SameRateChosenAgain",
+                      [](TMTC& mtc) { EXPECT_TRUE(mtc.SetFrameRate(TFrameRate::fr25)); },
+                      {},
+                      0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A cycle of eight pieces at a rate, across the carries that matter: the
+// pieces carry the time of piece 0, the rate code sits in piece 7, and after
+// the cycle the time stands two frames on.
+struct RateCycle {
+  const char* name;
+  TFrameRate rate;
+  TMTCTime start;
+  Bytes pieces;
+  TMTCTime after;
+};
+
+class GeneratorRateCycle : public Generator, public testing::WithParamInterface<RateCycle> {};
+
+TEST_P(GeneratorRateCycle, CarriesTheTimeAndTheRateCode) {
+  TMTC mtc(0);
+  ASSERT_TRUE(mtc.SetFrameRate(GetParam().rate));
+  const TMTCTime& start = GetParam().start;
+  mtc.SetTime(start.Hours, start.Minutes, start.Seconds, start.Frames);
+  const std::size_t from = SentCount();
+  standin::UseSimulatedTime(true);
+  mtc.StartTimer();
+  // Whole quarter-frame periods of simulated time, one wake each millisecond.
+  while (SentCount() - from < 8) {
+    standin::AdvanceTime(1);
+    Tick(mtc);
+  }
+  mtc.StopTimer();
+  standin::ResetKernel();
+  EXPECT_EQ(DataBytesSince(from), GetParam().pieces);
+  EXPECT_EQ(mtc.GetTime(), GetParam().after);
+}
+
+using enum TFrameRate;
+
+INSTANTIATE_TEST_SUITE_P(Carries, GeneratorRateCycle,
+                         testing::Values(RateCycle{"Second24",
+                                                   fr24,
+                                                   {0, 0, 0, 23},
+                                                   {0x07, 0x11, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70},
+                                                   {0, 0, 1, 1}},
+                                         RateCycle{"Minute24",
+                                                   fr24,
+                                                   {0, 0, 59, 22},
+                                                   {0x06, 0x11, 0x2B, 0x33, 0x40, 0x50, 0x60, 0x70},
+                                                   {0, 1, 0, 0}},
+                                         RateCycle{"Hour30",
+                                                   fr30,
+                                                   {0, 59, 59, 29},
+                                                   {0x0D, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x60, 0x76},
+                                                   {1, 0, 0, 1}},
+                                         RateCycle{"Day30",
+                                                   fr30,
+                                                   {23, 59, 59, 28},
+                                                   {0x0C, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x67, 0x77},
+                                                   {0, 0, 0, 0}},
+                                         RateCycle{"DropMinute2997",
+                                                   fr2997Drop,
+                                                   {0, 0, 59, 29},
+                                                   {0x0D, 0x11, 0x2B, 0x33, 0x40, 0x50, 0x60, 0x74},
+                                                   {0, 1, 0, 3}},
+                                         RateCycle{"TenthMinuteKeepsItsFrames2997",
+                                                   fr2997Drop,
+                                                   {0, 9, 59, 29},
+                                                   {0x0D, 0x11, 0x2B, 0x33, 0x49, 0x50, 0x60, 0x74},
+                                                   {0, 10, 0, 1}},
+                                         RateCycle{"Hour2997",
+                                                   fr2997Drop,
+                                                   {16, 59, 59, 28},
+                                                   {0x0C, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x60, 0x75},
+                                                   {17, 0, 0, 0}},
+                                         RateCycle{"DropMinuteOfDay2997",
+                                                   fr2997Drop,
+                                                   {23, 59, 59, 29},
+                                                   {0x0D, 0x11, 0x2B, 0x33, 0x4B, 0x53, 0x67, 0x75},
+                                                   {0, 0, 0, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Off 25 frames per second the generator wakes every millisecond and sends
+// piece k when k quarter frames have passed since the start, rounded down to
+// the counter's tick: a millisecond of simulated time here. Nothing drifts:
+// after two seconds every piece due by then has gone, and no other.
+struct Schedule {
+  TFrameRate rate;
+  std::int64_t periodNumerator;  // quarter-frame period in ms = numerator / denominator
+  std::int64_t periodDenominator;
+};
+
+class GeneratorSchedule : public Generator, public testing::WithParamInterface<Schedule> {};
+
+TEST_P(GeneratorSchedule, SendsEachPieceAtItsDueMillisecond) {
+  const Schedule& schedule = GetParam();
+  TMTC mtc(0);
+  ASSERT_TRUE(mtc.SetFrameRate(schedule.rate));
+  standin::UseSimulatedTime(true);
+  const std::size_t from = SentCount();
+  mtc.StartTimer();
+  const auto timers = standin::ActiveTimers();
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].delay, 1u);
+  EXPECT_TRUE(timers[0].periodic);
+
+  std::vector<std::int64_t> sentAtMs;
+  for (std::int64_t ms = 1; ms <= 2000; ++ms) {
+    standin::AdvanceTime(1);
+    const std::size_t before = SentCount();
+    Tick(mtc);
+    for (std::size_t i = before; i < SentCount(); ++i) {
+      sentAtMs.push_back(ms);
+    }
+  }
+  mtc.StopTimer();
+  standin::ResetKernel();
+
+  std::size_t due = 0;
+  while (std::int64_t(due + 1) * schedule.periodNumerator / schedule.periodDenominator <= 2000) {
+    ++due;
+  }
+  ASSERT_EQ(sentAtMs.size(), due);
+  for (std::size_t k = 1; k <= sentAtMs.size(); ++k) {
+    const std::int64_t due =
+        std::int64_t(k) * schedule.periodNumerator / schedule.periodDenominator;
+    ASSERT_EQ(sentAtMs[k - 1], due) << "piece " << k;
+  }
+  EXPECT_TRUE(FullFramesSince(from).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, GeneratorSchedule,
+                         testing::Values(Schedule{fr24, 1000, 96}, Schedule{fr2997Drop, 1001, 120},
+                                         Schedule{fr30, 1000, 120}));
+
+TEST_F(Generator, FrameRateChangesOnlyWhileStoppedAndMovesTheFrameToOneOfTheRate) {
+  struct Case {
+    TFrameRate from;
+    TMTCTime time;
+    TFrameRate to;
+    TMTCTime moved;
+  };
+  for (const Case& c : {Case{fr30, {1, 2, 3, 29}, fr25, {1, 2, 3, 24}},
+                        Case{fr25, {1, 2, 3, 24}, fr24, {1, 2, 3, 23}},
+                        Case{fr30, {0, 1, 0, 0}, fr2997Drop, {0, 1, 0, 2}},
+                        Case{fr30, {0, 1, 0, 1}, fr2997Drop, {0, 1, 0, 2}},
+                        Case{fr30, {0, 10, 0, 0}, fr2997Drop, {0, 10, 0, 0}},
+                        Case{fr24, {0, 1, 0, 0}, fr30, {0, 1, 0, 0}}}) {
+    TMTC mtc(0);
+    ASSERT_TRUE(mtc.SetFrameRate(c.from));
+    mtc.SetTime(c.time.Hours, c.time.Minutes, c.time.Seconds, c.time.Frames);
+    const std::size_t from = SentCount();
+    EXPECT_TRUE(mtc.SetFrameRate(c.to));
+    EXPECT_EQ(mtc.GetFrameRate(), c.to);
+    EXPECT_EQ(mtc.GetTime(), c.moved) << FrameRateName(c.to);
+    EXPECT_EQ(FullFramesSince(from), (std::vector<TFullFrame>{{c.moved, c.to}}));
+  }
+
+  TMTC mtc(0);
+  mtc.StartTimer();
+  Tick(mtc, 3);
+  const std::size_t from = SentCount();
+  EXPECT_FALSE(mtc.SetFrameRate(fr30));
+  EXPECT_EQ(mtc.GetFrameRate(), fr25);
+  EXPECT_EQ(mtc.GetPiece(), 3);
+  EXPECT_EQ(SentCount(), from);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/standin/MidiControl.h"
@@ -58,6 +59,24 @@ TEST_F(MidiPort, ConstructionOpensTheDeviceAndSendsReachItUnchanged) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].handle, open->handle);
   EXPECT_EQ(sent[0].message, 0x001234F1u);
+}
+
+TEST_F(MidiPort, LongMessagesReachTheOutputWholeAndNothingWithoutOne) {
+  TMidi port(1);
+  const std::vector<std::uint8_t> message{0xF0, 0x7F, 0x7F, 0x01, 0x01,
+                                          0x61, 0x3B, 0x3B, 0x1D, 0xF7};
+  port.SendLongMessage(message);
+  auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].device, 1u);
+  EXPECT_EQ(sent[0].bytes, message);
+
+  // Without an output, as after a failed change, a long message goes nowhere
+  // and names no closed handle (TearDown).
+  EXPECT_THROW(port.ChangeDevice(3), Exception);
+  port.SendLongMessage(message);
+  port.SendShortMessage(0xF1);
+  EXPECT_EQ(standin::SentMidiMessages().size(), 1u);
 }
 
 struct FailedOpening {

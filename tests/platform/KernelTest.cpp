@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -34,6 +35,28 @@ TEST_F(KernelTest, HandlesOfOtherFamiliesRunTheirCloseOnce) {
   EXPECT_EQ(CloseHandle(handle), TRUE);
   EXPECT_EQ(CloseHandle(handle), FALSE);
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(KernelTest, ThePerformanceCounterRunsOnEitherClock) {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER first{};
+  LARGE_INTEGER second{};
+  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  EXPECT_EQ(frequency.QuadPart, 1'000'000'000);
+  ASSERT_TRUE(QueryPerformanceCounter(&first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(QueryPerformanceCounter(&second));
+  EXPECT_GE(second.QuadPart - first.QuadPart, 2'000'000);
+
+  standin::UseSimulatedTime(true);
+  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  EXPECT_EQ(frequency.QuadPart, 1'000) << "simulated milliseconds";
+  ASSERT_TRUE(QueryPerformanceCounter(&first));
+  standin::AdvanceTime(37);
+  ASSERT_TRUE(QueryPerformanceCounter(&second));
+  EXPECT_EQ(second.QuadPart - first.QuadPart, 37);
+  EXPECT_FALSE(QueryPerformanceCounter(nullptr));
+  EXPECT_FALSE(QueryPerformanceFrequency(nullptr));
 }
 
 TEST_F(KernelTest, TheTickCountWrapsAroundAsOnWindows) {

@@ -3,8 +3,10 @@
 // stand-in's device table and logs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Api.h"
 
@@ -123,6 +125,41 @@ TEST_F(MidiOutStandIn, CallsOnClosedOrUnknownHandlesAreNoticed) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].call, standin::MidiOutCall::Close);
   EXPECT_EQ(events[1].handle, handle);
+}
+
+TEST_F(MidiOutStandIn, LongMessagesAreLoggedOnlyPreparedAndOnAnOpenHandle) {
+  HMIDIOUT handle = Open(0);
+  char bytes[] = {'\xF0', '\x7F', '\x7F', '\x01', '\x01', '\x00', '\x00', '\x00', '\x00', '\xF7'};
+  MIDIHDR header{};
+  header.lpData = bytes;
+  header.dwBufferLength = sizeof bytes;
+
+  EXPECT_EQ(midiOutLongMsg(handle, &header, sizeof header), MIDIERR_UNPREPARED);
+  ASSERT_EQ(midiOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  EXPECT_EQ(header.dwFlags & (MHDR_PREPARED | MHDR_DONE), MHDR_PREPARED);
+  ASSERT_EQ(midiOutLongMsg(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  EXPECT_NE(header.dwFlags & MHDR_DONE, 0u) << "done when the call returns";
+  ASSERT_EQ(midiOutUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  EXPECT_EQ(header.dwFlags & MHDR_PREPARED, 0u);
+
+  EXPECT_EQ(midiOutClose(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_INVALHANDLE);
+  header.dwFlags = MHDR_PREPARED;
+  EXPECT_EQ(midiOutLongMsg(handle, &header, sizeof header), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(midiOutUnprepareHeader(handle, &header, sizeof header), MMSYSERR_INVALHANDLE);
+
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].message, 0u);
+  EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x00, 0x00,
+                                                      0x00, 0x00, 0xF7}));
+  const auto misuses = standin::MidiOutMisuses();
+  ASSERT_EQ(misuses.size(), 4u);
+  EXPECT_EQ(misuses[0].kind, standin::MidiOutMisuseKind::LongMessageNotPrepared);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(misuses[i].kind, standin::MidiOutMisuseKind::SendOnClosedHandle);
+    EXPECT_EQ(misuses[i].handle, handle);
+  }
 }
 
 TEST_F(MidiOutStandIn, SendHookRunsOnTheSenderBeforeTheLog) {

@@ -1,5 +1,6 @@
 #include "platform/standin/Kernel.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -112,6 +113,30 @@ void WINAPI SetLastError(DWORD dwErrCode) {
 
 DWORD WINAPI GetTickCount() {
   return standin::detail::MessageQueue::Instance().TickCount();
+}
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
+  if (lpPerformanceCount == nullptr) {
+    return FALSE;
+  }
+  auto& queue = standin::detail::MessageQueue::Instance();
+  if (queue.IsSimulated()) {
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(queue.Elapsed());
+  } else {
+    lpPerformanceCount->QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count();
+  }
+  return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
+  if (lpFrequency == nullptr) {
+    return FALSE;
+  }
+  lpFrequency->QuadPart =
+      standin::detail::MessageQueue::Instance().IsSimulated() ? 1'000 : 1'000'000'000;
+  return TRUE;
 }
 
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL,

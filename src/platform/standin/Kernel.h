@@ -32,6 +32,17 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
 // Each call is noted for the tests (TimerControl.h).
 void WINAPI Sleep(DWORD dwMilliseconds);
 
+union LARGE_INTEGER {
+  LONGLONG QuadPart;
+};
+
+// The high-resolution counter runs on the stand-in's clock: in real time it
+// counts nanoseconds of the steady clock; in simulated time it counts the
+// simulated milliseconds, so a wait for a moment between two of them never
+// waits for a clock that stands still. The frequency says which.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
+
 // The codes that the stand-in's calls leave as the thread's last error.
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;

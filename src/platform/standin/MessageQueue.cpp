@@ -42,6 +42,11 @@ std::uint64_t MessageQueue::NowLocked() const {
   return simulated_ ? simulatedNow_ : MillisecondsSince(start_);
 }
 
+bool MessageQueue::IsSimulated() {
+  std::lock_guard guard(mutex_);
+  return simulated_;
+}
+
 MSG MessageQueue::StampLocked(MSG message) const {
   message.time = static_cast<DWORD>(tickBase_ + NowLocked());
   message.pt = POINT{0, 0};

@@ -35,6 +35,7 @@ class MessageQueue {
   DWORD TickCount();
   std::uint64_t Elapsed();
   void SetSimulated(bool simulated);
+  bool IsSimulated();
   void SetStallLimit(DWORD milliseconds);
   void SetTickCount(DWORD ticks);
   void Advance(DWORD milliseconds);

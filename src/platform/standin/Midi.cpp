@@ -122,6 +122,56 @@ MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {
   return MMSYSERR_NOERROR;
 }
 
+MMRESULT WINAPI midiOutPrepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  if (state.FindOpen(hmo) == state.open.end()) {
+    state.misuses.push_back({MidiOutMisuseKind::SendOnClosedHandle, hmo});
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (pmh == nullptr || cbmh < sizeof(MIDIHDR) || pmh->lpData == nullptr) {
+    return MMSYSERR_INVALPARAM;
+  }
+  pmh->dwFlags = (pmh->dwFlags & ~MHDR_DONE) | MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
+  const auto now = std::chrono::steady_clock::now();
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  auto found = state.FindOpen(hmo);
+  if (found == state.open.end()) {
+    state.misuses.push_back({MidiOutMisuseKind::SendOnClosedHandle, hmo});
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (pmh == nullptr || cbmh < sizeof(MIDIHDR)) {
+    return MMSYSERR_INVALPARAM;
+  }
+  if ((pmh->dwFlags & MHDR_PREPARED) == 0) {
+    state.misuses.push_back({MidiOutMisuseKind::LongMessageNotPrepared, hmo});
+    return MIDIERR_UNPREPARED;
+  }
+  const auto* first = reinterpret_cast<const std::uint8_t*>(pmh->lpData);
+  state.sent.push_back({found->device, hmo, 0, now, {first, first + pmh->dwBufferLength}});
+  pmh->dwFlags |= MHDR_DONE;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  if (state.FindOpen(hmo) == state.open.end()) {
+    state.misuses.push_back({MidiOutMisuseKind::SendOnClosedHandle, hmo});
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (pmh == nullptr || cbmh < sizeof(MIDIHDR)) {
+    return MMSYSERR_INVALPARAM;
+  }
+  pmh->dwFlags &= ~MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
 MMRESULT WINAPI midiOutClose(HMIDIOUT hmo) {
   MidiOutState& state = State();
   std::lock_guard guard(state.lock);

@@ -2,6 +2,7 @@
 // Test control of the stand-in's MIDI output: the table of devices, the log
 // of everything sent, and misuse of handles.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,11 +32,12 @@ void SetMidiOutDevices(std::vector<MidiOutDevice> devices);
 struct SentMidiMessage {
   UINT device;
   HMIDIOUT handle;
-  DWORD message;
+  DWORD message;  // 0 for a long message
   SteadyTime time;
+  std::vector<std::uint8_t> bytes = {};  // a long message's bytes; empty for a short one
 };
 
-// Every short message that reached an open output, in sending order.
+// Every short and long message that reached an open output, in sending order.
 std::vector<SentMidiMessage> SentMidiMessages();
 
 enum class MidiOutCall { Open, Close };
@@ -58,7 +60,10 @@ struct OpenMidiOut {
 // The outputs opened and not yet closed, in opening order.
 std::vector<OpenMidiOut> OpenMidiOuts();
 
-enum class MidiOutMisuseKind { SendOnClosedHandle, CloseOfClosedHandle };
+// SendOnClosedHandle also stands for a prepare, long message or unprepare on
+// a handle that is not open; LongMessageNotPrepared for midiOutLongMsg with a
+// header that midiOutPrepareHeader has not prepared.
+enum class MidiOutMisuseKind { SendOnClosedHandle, CloseOfClosedHandle, LongMessageNotPrepared };
 
 struct MidiOutMisuse {
   MidiOutMisuseKind kind;

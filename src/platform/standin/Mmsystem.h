@@ -16,6 +16,8 @@ inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
 inline constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+inline constexpr MMRESULT MIDIERR_UNPREPARED = 64;
+inline constexpr MMRESULT MIDIERR_STILLPLAYING = 65;
 
 inline constexpr DWORD CALLBACK_NULL = 0x00000000;
 inline constexpr UINT TIME_ONESHOT = 0x0000;
@@ -34,6 +36,27 @@ struct MIDIOUTCAPSA {
   DWORD dwSupport;
 };
 
+// A buffer of a long (system exclusive) message. The caller owns the bytes and
+// the record; between midiOutPrepareHeader and midiOutUnprepareHeader the
+// system may read both.
+struct MIDIHDR {
+  LPSTR lpData;
+  DWORD dwBufferLength;
+  DWORD dwBytesRecorded;
+  DWORD_PTR dwUser;
+  DWORD dwFlags;
+  MIDIHDR* lpNext;
+  DWORD_PTR reserved;
+  DWORD dwOffset;
+  DWORD_PTR dwReserved[8];
+};
+using LPMIDIHDR = MIDIHDR*;
+
+// dwFlags: the system has sent the buffer; it is prepared; it is queued.
+inline constexpr DWORD MHDR_DONE = 0x00000001;
+inline constexpr DWORD MHDR_PREPARED = 0x00000002;
+inline constexpr DWORD MHDR_INQUEUE = 0x00000004;
+
 using LPTIMECALLBACK = void(CALLBACK*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
 
@@ -42,6 +65,11 @@ MMRESULT WINAPI midiOutGetDevCapsA(UINT_PTR uDeviceID, MIDIOUTCAPSA* pmoc, UINT 
 MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback,
                             DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg);
+// The stand-in sends a long message at once: MHDR_DONE is set when the call
+// returns, so an unprepare right after it succeeds.
+MMRESULT WINAPI midiOutPrepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh);
+MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh);
+MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh);
 MMRESULT WINAPI midiOutClose(HMIDIOUT hmo);
 
 // Answers the timer's identifier, never 0, or 0 when it refuses. The callback

@@ -12,6 +12,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using LONG = std::int32_t;
+using LONGLONG = std::int64_t;
 using CHAR = char;
 using UINT_PTR = std::uintptr_t;
 using DWORD_PTR = std::uintptr_t;

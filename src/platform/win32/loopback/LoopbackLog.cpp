@@ -10,7 +10,9 @@ namespace loopback {
 namespace {
 
 constexpr char kHeader[] =
-    "# loopback MIDI output: <microseconds> <packed short message, hexadecimal>\n";
+    "# loopback MIDI output: <microseconds> <packed short message, hexadecimal> or "
+    "<microseconds> <long message bytes, hexadecimal>\n";
+constexpr char kDigits[] = "0123456789ABCDEF";
 
 // Formats by hand: the timer thread writes here every 10 ms, and to_chars
 // neither allocates nor depends on the C runtime's printf flavour.
@@ -29,12 +31,27 @@ bool LoopbackLog::Open(const std::string& path) {
 }
 
 void LoopbackLog::Message(std::uint64_t microseconds, std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   char line[48];
   char* out = PutTime(line, line + sizeof line, microseconds);
   *out++ = ' ';
   for (int shift = 28; shift >= 0; shift -= 4) {
     *out++ = kDigits[(value >> shift) & 0xF];
+  }
+  *out++ = '\n';
+  Write(line, static_cast<std::size_t>(out - line));
+}
+
+void LoopbackLog::LongMessage(std::uint64_t microseconds, const std::uint8_t* bytes,
+                              std::size_t length) {
+  // A full frame is ten bytes; anything longer is cut at the line's end
+  // rather than written past it.
+  char line[160];
+  char* out = PutTime(line, line + sizeof line, microseconds);
+  const char* const last = line + sizeof line - 1;
+  for (std::size_t i = 0; i < length && out + 3 <= last; ++i) {
+    *out++ = ' ';
+    *out++ = kDigits[bytes[i] >> 4];
+    *out++ = kDigits[bytes[i] & 0xF];
   }
   *out++ = '\n';
   Write(line, static_cast<std::size_t>(out - line));

@@ -65,6 +65,41 @@ class LoopbackDevice {
     return MMSYSERR_NOERROR;
   }
 
+  // Prepared and unprepared as the system would; the log line is written at
+  // once, so the buffer is done when LongMsg returns.
+  MMRESULT Prepare(HMIDIOUT handle, MIDIHDR* header, UINT size, bool prepared, std::uint64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_ || handle != CurrentHandle()) {
+      log_.Note(now, "midiOut(Un)PrepareHeader on a loopback handle that is not open");
+      return MMSYSERR_INVALHANDLE;
+    }
+    if (header == nullptr || size < sizeof(MIDIHDR)) {
+      return MMSYSERR_INVALPARAM;
+    }
+    header->dwFlags = prepared ? (header->dwFlags & ~MHDR_DONE) | MHDR_PREPARED
+                               : header->dwFlags & ~MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+  }
+
+  MMRESULT SendLong(HMIDIOUT handle, MIDIHDR* header, UINT size, std::uint64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_ || handle != CurrentHandle()) {
+      log_.Note(now, "midiOutLongMsg on a loopback handle that is not open");
+      return MMSYSERR_INVALHANDLE;
+    }
+    if (header == nullptr || size < sizeof(MIDIHDR)) {
+      return MMSYSERR_INVALPARAM;
+    }
+    if ((header->dwFlags & MHDR_PREPARED) == 0) {
+      log_.Note(now, "midiOutLongMsg with a header that is not prepared");
+      return MIDIERR_UNPREPARED;
+    }
+    log_.LongMessage(now, reinterpret_cast<const std::uint8_t*>(header->lpData),
+                     header->dwBufferLength);
+    header->dwFlags |= MHDR_DONE;
+    return MMSYSERR_NOERROR;
+  }
+
   MMRESULT Close(HMIDIOUT handle, std::uint64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_ || handle != CurrentHandle()) {
@@ -203,6 +238,33 @@ MMRESULT LoopbackMidiOut::ShortMsg(HMIDIOUT output, DWORD message) {
     return system_.ShortMsg(output, message);
   }
   return loopback.Send(output, message, now);
+}
+
+MMRESULT LoopbackMidiOut::PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  if (!loopback.Owns(output)) {
+    return system_.PrepareHeader(output, header, size);
+  }
+  return loopback.Prepare(output, header, size, true, now);
+}
+
+MMRESULT LoopbackMidiOut::LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  if (!loopback.Owns(output)) {
+    return system_.LongMsg(output, header, size);
+  }
+  return loopback.SendLong(output, header, size, now);
+}
+
+MMRESULT LoopbackMidiOut::UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
+  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  LoopbackDevice& loopback = LoopbackDevice::Instance();
+  if (!loopback.Owns(output)) {
+    return system_.UnprepareHeader(output, header, size);
+  }
+  return loopback.Prepare(output, header, size, false, now);
 }
 
 MMRESULT LoopbackMidiOut::Close(HMIDIOUT output) {

@@ -12,6 +12,7 @@
 // The log's lines:
 //   # <text>                           a header and the device's open and close
 //   <microseconds> <message, 8 hex>    one short message, as mtc_monitor reads it
+//   <microseconds> F0 7F ... F7        one long message, its bytes as 2 hex digits each
 // The time stamps are microseconds of the performance counter (see
 // PerformanceClock.h), taken when the call comes in.
 #include <string>
