@@ -53,7 +53,37 @@ TMTCTime NearestValidTime(TMTCTime time, TFrameRate rate) {
   return time;
 }
 
+// The nibble that a piece of a cycle carries.
+std::uint8_t PieceNibble(const TMTCTime& cycle, std::uint8_t piece, TFrameRate rate) {
+  switch (piece) {
+    case 0:
+      return LowNibble(cycle.Frames);
+    case 1:
+      return HighNibble(cycle.Frames);
+    case 2:
+      return LowNibble(cycle.Seconds);
+    case 3:
+      return HighNibble(cycle.Seconds);
+    case 4:
+      return LowNibble(cycle.Minutes);
+    case 5:
+      return HighNibble(cycle.Minutes);
+    case 6:
+      return LowNibble(cycle.Hours);
+    default:
+      // Bit 0 is hours bit 4, bits 1-2 the rate code.
+      return static_cast<std::uint8_t>((RateCode(rate) << 1) | (HighNibble(cycle.Hours) & 1));
+  }
+}
+
 }  // namespace
+
+std::int64_t PerformanceMicroseconds() {
+  const std::int64_t count = PerformanceCount();
+  const std::int64_t frequency = PerformanceFrequency();
+  // In two parts, so the product cannot overflow after long uptimes.
+  return count / frequency * 1'000'000 + count % frequency * 1'000'000 / frequency;
+}
 
 TMTC::TMTC(std::int32_t deviceNumber) : TMidi(deviceNumber) {
   TLiveGenerators& live = LiveGenerators();
@@ -123,6 +153,7 @@ void TMTC::StopAndZero() {
   StopTimer();
   {
     std::lock_guard guard(FTickLock);
+    FFollow.reset();
     FTime = {};
     FPiece = 0;
   }
@@ -228,7 +259,9 @@ void CALLBACK TMTC::TimerCallback(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser
   if (self.FTimerId == 0 || uTimerID != self.FTimerId) {
     return;
   }
-  if (self.FRate == TFrameRate::fr25) {
+  if (self.FFollow) {
+    self.SendFollowSteps();
+  } else if (self.FRate == TFrameRate::fr25) {
     self.SendQuarterFrame();
   } else {
     self.SendDuePieces();
@@ -269,39 +302,94 @@ void TMTC::SendQuarterFrame() {
     FCycleTime = FTime;
     FLeftOff = FTime;
   }
-  std::uint8_t nibble = 0;
-  switch (piece) {
-    case 0:
-      nibble = LowNibble(FCycleTime.Frames);
-      break;
-    case 1:
-      nibble = HighNibble(FCycleTime.Frames);
-      break;
-    case 2:
-      nibble = LowNibble(FCycleTime.Seconds);
-      break;
-    case 3:
-      nibble = HighNibble(FCycleTime.Seconds);
-      break;
-    case 4:
-      nibble = LowNibble(FCycleTime.Minutes);
-      break;
-    case 5:
-      nibble = HighNibble(FCycleTime.Minutes);
-      break;
-    case 6:
-      nibble = LowNibble(FCycleTime.Hours);
-      break;
-    default:
-      // Bit 0 is hours bit 4, bits 1-2 the rate code.
-      nibble =
-          static_cast<std::uint8_t>((RateCode(FRate) << 1) | (HighNibble(FCycleTime.Hours) & 1));
-      break;
-  }
+  const std::uint8_t nibble = PieceNibble(FCycleTime, piece, FRate);
   if ((piece & 3) == 3) {
     AdvanceFrame(FTime, FRate);
     AdvanceFrame(FLeftOff, FRate);
   }
   SendShortMessage(kQuarterFrameStatus + piece * 4096u + nibble * 256u);
   FPiece = (piece + 1) & 7;
+}
+
+void TMTC::Follow(const TFollowTarget& target) {
+  {
+    std::lock_guard guard(FTickLock);
+    FFollowTarget = target;
+    if (FFollow && FTimerId != 0) {
+      return;
+    }
+  }
+  // The free-running timer, if one runs, makes way for the waking one.
+  StopTimer();
+  std::lock_guard guard(FTickLock);
+  if (!FFollow) {
+    FFollow.emplace(FRate, FTime);
+    FPiece = 0;
+  }
+  FTimerId = timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
+                          &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  if (FTimerId == 0) {
+    // Without a timer nothing would ever be sent: the next call tries again.
+    FFollow.reset();
+  }
+}
+
+void TMTC::Relocate() {
+  std::lock_guard guard(FTickLock);
+  if (FFollow) {
+    FFollow->Relocate();
+  }
+}
+
+void TMTC::StopFollowing() {
+  if (!IsFollowing()) {
+    return;
+  }
+  StopTimer();
+  std::lock_guard guard(FTickLock);
+  FFollow.reset();
+  // The free generator goes on from a whole cycle at the time reached.
+  FPiece = 0;
+  FLeftOff = FTime;
+}
+
+bool TMTC::IsFollowing() const {
+  std::lock_guard guard(FTickLock);
+  return FFollow.has_value();
+}
+
+void TMTC::SendFollowSteps() {
+  const std::int64_t now = PerformanceMicroseconds();
+  // A full frame and its piece 0 go together; more than that in one wake
+  // would be a burst after a stall of the machine.
+  for (int sent = 0; sent <= kMostPiecesPerWake; ++sent) {
+    const TFollowStep step = FFollow->Step(FFollowTarget, now);
+    switch (step.Kind) {
+      case TFollowStep::TKind::Nothing:
+        return;
+      case TFollowStep::TKind::FullFrame:
+        FTime = step.Time;
+        AnnounceTime();
+        break;
+      case TFollowStep::TKind::QuarterFrame:
+        SendPiece(step.Time, step.Piece);
+        break;
+    }
+  }
+}
+
+void TMTC::SendPiece(const TMTCTime& cycleTime, std::uint8_t piece) {
+  FCycleTime = cycleTime;
+  // What the display shows and receivers hold: the frame that the piece lies in.
+  FTime = cycleTime;
+  if (piece >= 3) {
+    AdvanceFrame(FTime, FRate);
+  }
+  if (piece >= 7) {
+    AdvanceFrame(FTime, FRate);
+  }
+  FLeftOff = FTime;
+  FPiece = static_cast<std::uint8_t>((piece + 1) & 7);
+  SendShortMessage(kQuarterFrameStatus + piece * 4096u +
+                   PieceNibble(cycleTime, piece, FRate) * 256u);
 }

@@ -10,7 +10,9 @@
 // computed from the piece's number since the start, so nothing adds up.
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
+#include "engine/FollowSchedule.h"
 #include "engine/MidiClass.h"
 #include "engine/TimeCode.h"
 #include "platform/Api.h"
@@ -64,6 +66,20 @@ class TMTC : public TMidi {
   // The rate of the stream: the one in effect, not one chosen for the next start.
   TFrameRate GetFrameRate() const;
 
+  // Following a clock outside the generator (the player's position less the
+  // delay): each piece leaves when that clock reaches its time, a jump of more
+  // than a frame is announced with a full frame, and nothing goes out while it
+  // holds (see FollowSchedule.h). The first call stops the free-running timer
+  // and starts the waking timer from the time reached; later calls only move
+  // the target. StopAndZero ends following. Follow and StopFollowing come from
+  // one thread at a time (the player's poll thread); Relocate from any.
+  void Follow(const TFollowTarget& target);
+  // The next wake moves to the target at once with a full frame ("Sync").
+  void Relocate();
+  // Back to the free-running generator, stopped at the time reached.
+  void StopFollowing();
+  bool IsFollowing() const;
+
   TMTCTime GetTime() const;
   std::uint8_t GetHours() const;
   std::uint8_t GetMinutes() const;
@@ -85,6 +101,9 @@ class TMTC : public TMidi {
   void SendQuarterFrame();
   void SendDuePieces();
   void ApplyChosenRate();
+  void SendFollowSteps();
+  // One quarter frame of a cycle that the follow schedule chose.
+  void SendPiece(const TMTCTime& cycleTime, std::uint8_t piece);
   // Sends FTime as a full frame and restarts the cycle at piece 0 with it, so
   // the next pieces carry the announced time rather than a latched older one.
   void AnnounceTime();
@@ -116,4 +135,11 @@ class TMTC : public TMidi {
   std::int64_t FScheduleStart = 0;
   std::int64_t FTicksPerSecond = 1;
   std::int64_t FScheduleIndex = 0;
+  // Guarded by FTickLock; set while following, with the target it follows.
+  std::optional<TFollowSchedule> FFollow;
+  TFollowTarget FFollowTarget;
 };
+
+// Our high-resolution clock (the performance counter) in microseconds, the
+// clock in which a follow target's moments are given.
+std::int64_t PerformanceMicroseconds();

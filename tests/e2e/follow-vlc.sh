@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The end-to-end run against a real VLC (run by tests/e2e/run-e2e with
+# MTC_E2E_SCENARIO=follow-vlc.sh): VLC plays a generated tone with its web
+# interface on 127.0.0.1, the program's test build follows it on the loopback
+# MIDI output, and the test samples VLC on its own (vlcprobe) while it plays,
+# seeks forward and back, pauses and resumes in the player, runs at rate
+# 1.001 and stops. The time code decoded from the loopback log must match the
+# player's position less the delay. Prints one line per check and ends with
+# "e2e: N passed, N failed".
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+# shellcheck source=tests/vlc/vlc.sh
+source "$root/tests/vlc/vlc.sh"
+
+MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
+INI=$DRIVE_C/mtc.ini
+MAIN=DoviVoveVidi
+FIGURES=$OUT_DIR/follow-figures.txt
+SAMPLES=$OUT_DIR/follow-vlc.polls
+DELAY_MS=${MTC_FOLLOW_DELAY_MS:-200}
+# The bench stretches the run with MTC_FOLLOW_RATE_SECONDS.
+RATE_SECONDS=${MTC_FOLLOW_RATE_SECONDS:-20}
+PROBE=${MTC_VLCPROBE:-$root/build/linux/tools/vlcprobe}
+FOLLOWCHECK=${MTC_FOLLOWCHECK:-$root/build/linux/tools/followcheck}
+: >"$FIGURES"
+
+PLAY=(8 8)
+STOP=(89 8)
+DELAY=(325 39)
+VLC_BUTTON=(407 70)
+VLC_STATUS=(136 77)
+VLC_DIALOG="VLC folgen"
+VLC_FOLLOW=(8 8)
+VLC_HOST=(72 35)
+VLC_PORT_FIELD=(72 62)
+VLC_PASSWORD_FIELD=(72 89)
+
+figure() {
+  echo "figure: $*" | tee -a "$FIGURES"
+}
+main_window_open() {
+  [[ -n $(window_line "$MAIN") ]]
+}
+vlc_dialog_open() {
+  [[ -n $(window_line "$VLC_DIALOG") ]]
+}
+vlc_dialog_closed() {
+  ! vlc_dialog_open
+}
+status_line() {
+  child_text "$MAIN" "${VLC_STATUS[@]}"
+}
+status_is() {
+  [[ $(status_line) == "$1" ]]
+}
+vlc_state() {
+  vlc_status | python3 -c 'import json, sys; print(json.load(sys.stdin)["state"])'
+}
+vlc_state_is() {
+  [[ $(vlc_state) == "$1" ]]
+}
+finish() {
+  echo "e2e: $checks_passed passed, $checks_failed failed"
+  ((checks_failed == 0))
+  exit
+}
+
+for tool in "$PROBE" "$FOLLOWCHECK"; do
+  if [[ ! -x $tool ]]; then
+    not_ok "follow: the tool $tool is built (the linux preset)"
+    finish
+  fi
+done
+
+prepare_prefix
+if ! vlc_start; then
+  not_ok "follow: a real VLC starts with its web interface"
+  finish
+fi
+trap vlc_stop EXIT
+ok "follow: a real VLC answers on 127.0.0.1:$VLC_PORT"
+
+echo "# 1. following turned on in the window"
+rm -f "$INI" "$MIDI_LOG"
+# The key strokes' player window: the start-up looks for it as always.
+start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
+wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+start_program mtc_e2e.exe
+program=$started_pid
+if ! wait_until 40 main_window_open; then
+  not_ok "follow: the main window opens"
+  finish
+fi
+type_into "$MAIN" "${DELAY[@]}" "$DELAY_MS"
+xdotool key Tab
+click_control "$MAIN" "${VLC_BUTTON[@]}"
+if wait_until 15 vlc_dialog_open; then
+  click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
+  type_into "$VLC_DIALOG" "${VLC_HOST[@]}" "127.0.0.1"
+  type_into "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}" "$VLC_PORT"
+  type_into "$VLC_DIALOG" "${VLC_PASSWORD_FIELD[@]}" "$VLC_PASSWORD"
+  xdotool key Return
+  check "follow: the dialog closes" wait_until 10 vlc_dialog_closed
+else
+  not_ok "follow: \"VLC…\" opens the dialog"
+fi
+check "follow: the line says folgt VLC" wait_until 15 status_is "folgt VLC"
+screenshot follow-vlc "$(x_window "$MAIN")"
+
+echo "# 2. the player plays, seeks, pauses, runs fast and stops"
+"$PROBE" --poll-ms 0 --seconds $((60 + RATE_SECONDS)) >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
+probe=$!
+sleep 1
+# "Play" in our window starts the player through its web interface.
+click_control "$MAIN" "${PLAY[@]}"
+check "follow: Play in the window starts VLC" wait_until 5 vlc_state_is playing
+sleep 8
+vlc_command "seek&val=120" >/dev/null
+sleep 6
+vlc_command "seek&val=30" >/dev/null
+sleep 6
+vlc_command pl_forcepause >/dev/null
+sleep 3
+vlc_command pl_forceresume >/dev/null
+sleep 5
+# "Pause" in our window pauses the player, "Play" resumes it.
+click_control "$MAIN" "${PLAY[@]}"
+check "follow: Pause in the window pauses VLC" wait_until 5 vlc_state_is paused
+sleep 2
+click_control "$MAIN" "${PLAY[@]}"
+check "follow: Play in the window resumes VLC" wait_until 5 vlc_state_is playing
+sleep 3
+vlc_command "rate&val=1.001" >/dev/null
+sleep "$RATE_SECONDS"
+vlc_command pl_stop >/dev/null
+sleep 3
+kill "$probe" 2>/dev/null
+wait "$probe" 2>/dev/null
+
+echo "# 3. the time code against the player"
+if "$FOLLOWCHECK" --midi "$MIDI_LOG" --vlc "$SAMPLES" --delay "$DELAY_MS" >"$OUT_DIR/followcheck.txt" \
+  2>&1; then
+  ok "follow: the decoded time code and the samples line up"
+else
+  not_ok "follow: followcheck reads the logs" "$(tail -5 "$OUT_DIR/followcheck.txt")"
+fi
+value() {
+  sed -n "s/^$1: //p" "$OUT_DIR/followcheck.txt" | head -1
+}
+while read -r name; do
+  figure "$name: $(value "$name")"
+done <<<"$(sed -n 's/^\([a-z_0-9]*\): .*/\1/p' "$OUT_DIR/followcheck.txt")"
+# Looser than the benchmark's goals: this run shares the machine with builds.
+below() {
+  python3 -c 'import sys; v = sys.argv[1]; sys.exit(0 if v and float(v) <= float(sys.argv[2]) else 1)' \
+    "$1" "$2"
+}
+check "follow: p99 of |time code - (player - delay)| <= 15 ms ($(value follow_offset_p99_ms))" \
+  below "$(value follow_offset_p99_ms)" 15
+check "follow: max of |time code - (player - delay)| <= 60 ms ($(value follow_offset_max_ms))" \
+  below "$(value follow_offset_max_ms)" 60
+check "follow: seeks followed within 150 ms ($(value seek_follow_ms))" \
+  below "$(value seek_follow_ms)" 150
+check "follow: pauses followed within 150 ms ($(value pause_follow_ms))" \
+  below "$(value pause_follow_ms)" 150
+
+# The player's stop: the eight zero pieces and the full frame 00:00:00:00 at
+# the end of the log, as after "Stop" in the window.
+tail_messages=$(grep -v '^#' "$MIDI_LOG" | tail -9 | cut -d' ' -f2- | tr '\n' ' ')
+check_eq "follow: the player's stop ends with the zero pieces and the full frame 00:00:00:00" \
+  "000000F1 000010F1 000020F1 000030F1 000040F1 000050F1 000060F1 000072F1 F0 7F 7F 01 01 20 00 00 00 F7 " \
+  "$tail_messages"
+
+echo "# 4. following off again: key strokes as before"
+click_control "$MAIN" "${VLC_BUTTON[@]}"
+if wait_until 15 vlc_dialog_open; then
+  click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
+  xdotool key Return
+  wait_until 10 vlc_dialog_closed
+fi
+check "follow: the line says aus" wait_until 10 status_is "aus"
+close_program_window() {
+  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
+}
+close_program_window
+check "follow: the program ends" wait_until 20 gone "$program"
+xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+finish
