@@ -16,7 +16,8 @@
 //
 // Guard: FMutex guards FSnapshot, FOrders and FStopping, and nothing else is
 // shared: the poller, the HTTP client and the random gap belong to the
-// worker's thread alone. The lock is held only to copy a snapshot or an
+// worker's thread alone, and so does the observer, called on that thread
+// outside the lock. The lock is held only to copy a snapshot or an
 // order, never during a request.
 class TVlcWebWorker {
  public:
@@ -24,8 +25,9 @@ class TVlcWebWorker {
   // where the player shall be anyway.
   static constexpr std::size_t kMostOrders = 8;
 
-  explicit TVlcWebWorker(const TVlcWebAddress& address)
+  TVlcWebWorker(const TVlcWebAddress& address, TVlcWebObserver observer)
       : FPoller(address),
+        FObserver(std::move(observer)),
         FSnapshot(FPoller.Snapshot()),
         FRandom(static_cast<std::uint32_t>(VlcWebNowUs())),
         FThread([this] { Run(); }) {}
@@ -60,6 +62,9 @@ class TVlcWebWorker {
     std::optional<TVlcWebOrder> order;
     for (;;) {
       const TVlcWebSnapshot& snapshot = FPoller.Exchange(order);
+      if (FObserver) {
+        FObserver(snapshot);
+      }
       std::unique_lock lock(FMutex);
       FSnapshot = snapshot;
       // A random gap, so that the polls' phase wanders against the player's
@@ -78,6 +83,7 @@ class TVlcWebWorker {
   }
 
   TVlcWebPoller FPoller;
+  const TVlcWebObserver FObserver;
   mutable std::mutex FMutex;
   std::condition_variable FWake;
   TVlcWebSnapshot FSnapshot;
@@ -89,7 +95,8 @@ class TVlcWebWorker {
   std::thread FThread;
 };
 
-TVLCWeb::TVLCWeb(TVlcWebAddress address) : FWorker(std::make_unique<TVlcWebWorker>(address)) {}
+TVLCWeb::TVLCWeb(TVlcWebAddress address, TVlcWebObserver observer)
+    : FWorker(std::make_unique<TVlcWebWorker>(address, std::move(observer))) {}
 
 TVLCWeb::~TVLCWeb() = default;
 

@@ -5,6 +5,7 @@
 // snapshot for the window and the time code; the commands are queued to the
 // same worker, so no caller ever waits for a request.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,15 @@ struct TVlcWebSnapshot {
 
 class TVlcWebWorker;
 
+// Told each new snapshot on the worker's thread, right after its answer came
+// in: whoever follows the player learns of a pause or a seek at once, without
+// waiting for the window's display timer. It must not block for long and must
+// not call back into the remote's destructor.
+using TVlcWebObserver = std::function<void(const TVlcWebSnapshot& snapshot)>;
+
 class TVLCWeb {
  public:
-  explicit TVLCWeb(TVlcWebAddress address);
+  explicit TVLCWeb(TVlcWebAddress address, TVlcWebObserver observer = {});
   // Stops the worker and waits for it: at most one request's time-outs.
   ~TVLCWeb();
   TVLCWeb(const TVLCWeb&) = delete;

@@ -258,9 +258,12 @@ void TTB::FormClose(TObject*, TCloseAction& action) {
 }
 
 void TTB::FormDestroy(TObject*) {
+  // The remote's worker reports to the follower, which moves the generator:
+  // it ends first.
+  FVlcWeb.reset();
+  FFollower.reset();
   FMTC.reset();
   FVLC.reset();
-  FVlcWeb.reset();
   FSettings.reset();
 }
 
@@ -288,7 +291,11 @@ void TTB::Timer1Timer(TObject*) {
   }
   ShowTime();
   ShowVlcStatus();
-  if (FTitleRefreshCount > 0) {
+  if (FollowsPlayer()) {
+    const TVlcWebSnapshot snapshot = FVlcWeb->Snapshot();
+    bPlayPause->SetCaption(snapshot.Clock.State == TPlayerState::Playing ? "Pause" : "Play");
+    lVLCTitle->SetCaption(snapshot.Title);
+  } else if (FTitleRefreshCount > 0) {
     lVLCTitle->SetCaption(FVLC->GetTitle());
     --FTitleRefreshCount;
   }
@@ -296,6 +303,19 @@ void TTB::Timer1Timer(TObject*) {
 
 void TTB::bPlayPauseClick(TObject*) {
   if (!FStartedUp) {
+    return;
+  }
+  if (FollowsPlayer()) {
+    // The player says what it does; the time code follows it, so the two
+    // cannot get out of step as a toggling key could make them.
+    if (FVlcWeb->Snapshot().Clock.State == TPlayerState::Playing) {
+      FVlcWeb->Pause();
+      bPlayPause->SetCaption("Play");
+    } else {
+      FVlcWeb->Play();
+      bPlayPause->SetCaption("Pause");
+    }
+    FTitleRefreshCount = 2;
     return;
   }
   if (FMTC->IsRunning()) {
@@ -337,6 +357,14 @@ void TTB::bStopClick(TObject*) {
     return;
   }
   ++FStartCancels;
+  if (FollowsPlayer()) {
+    // The player's stop reaches the time code through the follower, which
+    // stops it and sends the zero pieces.
+    FVlcWeb->Stop();
+    bPlayPause->SetCaption("Play");
+    FTitleRefreshCount = 2;
+    return;
+  }
   FMTC->StopAndZero();
   FVLC->Stop();
   FTitleRefreshCount = 2;
@@ -348,6 +376,12 @@ void TTB::bResetClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
+  if (FollowsPlayer()) {
+    // The time code is the player's: it cannot be zeroed alone, only told
+    // again where it is.
+    FMTC->Relocate();
+    return;
+  }
   FMTC->ZeroTime();
   FTitleRefreshCount = 2;
   ShowTime();
@@ -356,6 +390,11 @@ void TTB::bResetClick(TObject*) {
 void TTB::bSyncClick(TObject*) {
   if (!FStartedUp) {
     return;
+  }
+  if (FollowsPlayer()) {
+    // Locks at once: the next wake moves to the player's position with a
+    // full frame instead of taking up the difference piece by piece.
+    FMTC->Relocate();
   }
   ShowTime();
   FTitleRefreshCount = 2;
@@ -418,6 +457,9 @@ void TTB::eDelayExit(TObject*) {
   const std::int32_t fallback = FSettings->GetInteger(kSlotDelay);
   FSettings->SetInteger(kSlotDelay, TryStrToInt(eDelay->GetText()).value_or(fallback));
   eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
+  if (FFollower != nullptr) {
+    FFollower->SetDelayMs(FSettings->GetInteger(kSlotDelay));
+  }
 }
 
 TVlcFollowSettings TTB::GetVlcFollowSettings() const {
@@ -432,13 +474,30 @@ TVlcFollowSettings TTB::GetVlcFollowSettings() const {
   return settings;
 }
 
+bool TTB::FollowsPlayer() const {
+  return FVlcWeb != nullptr && FFollower != nullptr && FFollower->Answers();
+}
+
 void TTB::ApplyVlcFollowing() {
   // Each change starts over: the old remote asked with the old settings.
+  // Its worker has ended here, so the generator is the window's alone again.
+  const bool wasFollowing = FVlcWeb != nullptr;
   FVlcWeb.reset();
+  if (FFollower == nullptr) {
+    FFollower = std::make_unique<TPlayerFollower>(*FMTC);
+  }
+  FFollower->SetDelayMs(FSettings->GetInteger(kSlotDelay));
+  if (wasFollowing && FMTC->IsFollowing()) {
+    FMTC->StopFollowing();
+  }
   const TMTCExtensions& extensions = FSettings->Extensions();
   if (extensions.FollowVlc) {
-    FVlcWeb = std::make_unique<TVLCWeb>(TVlcWebAddress{
-        extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort), FVlcPassword});
+    FVlcWeb = std::make_unique<TVLCWeb>(
+        TVlcWebAddress{extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort),
+                       FVlcPassword},
+        [follower = FFollower.get()](const TVlcWebSnapshot& snapshot) {
+          follower->OnSnapshot(snapshot);
+        });
   }
   ShowVlcStatus();
 }

@@ -19,6 +19,7 @@
 #include "player/VlcWeb.h"
 #include "ui/AeroGlass.h"
 #include "ui/MTCSettings.h"
+#include "ui/PlayerFollower.h"
 #include "ui/VlcSettingsDialog.h"
 #include "ui/VlcStatusText.h"
 
@@ -89,6 +90,9 @@ class TTB : public TForm {
   // Takes the following settings into use: the remote over the web
   // interface is made for them, or dropped when following is off.
   void ApplyVlcFollowing();
+  // Following is on and the player's web interface answers: the buttons
+  // speak to the player through it.
+  bool FollowsPlayer() const;
   // Opens the stored output: by its stored name where that now has another
   // number, else by the stored number, else device 0 with a note.
   void OpenStoredDevice();
@@ -105,6 +109,9 @@ class TTB : public TForm {
   // The remote over the player's web interface, while following is on. Its
   // worker thread shares nothing with the window but what TVLCWeb guards.
   std::unique_ptr<TVLCWeb> FVlcWeb;
+  // Moves the time code with the player's snapshots; made with the
+  // generator, it outlives every remote that reports to it.
+  std::unique_ptr<TPlayerFollower> FFollower;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.

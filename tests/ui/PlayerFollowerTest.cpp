@@ -1,0 +1,122 @@
+// Following the player from the remote's snapshots: the generator follows a
+// playing or paused player, stops with the zero pieces and a full frame when
+// the player stops, and runs on free when the remote stops answering.
+#if !defined(_WIN32)
+
+#include "ui/PlayerFollower.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/FullFrame.h"
+#include "platform/standin/KernelControl.h"
+#include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
+
+namespace {
+
+class PlayerFollowerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetTimers();
+    standin::ResetMidiOut();
+    standin::SetMidiOutDevices({{"Out 0"}});
+    standin::SetTimersManual(true);
+    standin::UseSimulatedTime(true);
+  }
+  void TearDown() override {
+    standin::ResetTimers();
+    standin::ResetMidiOut();
+    standin::ResetKernel();
+  }
+
+  static TVlcWebSnapshot Snapshot(TPlayerState state, double seconds,
+                                  TVlcWebConnection connection = TVlcWebConnection::Connected) {
+    TVlcWebSnapshot snapshot;
+    snapshot.Connection = connection;
+    snapshot.Clock.State = state;
+    snapshot.Clock.Rate = state == TPlayerState::Playing ? 1.0 : 0.0;
+    snapshot.Clock.AnchorUs = PerformanceMicroseconds();
+    snapshot.Clock.AnchorSeconds = seconds;
+    return snapshot;
+  }
+
+  static void Run(TMTC& mtc, int milliseconds) {
+    for (int i = 0; i < milliseconds; ++i) {
+      standin::AdvanceTime(1);
+      if (mtc.GetTimerId() != 0) {
+        standin::FireTimer(mtc.GetTimerId());
+      }
+    }
+  }
+};
+
+TEST_F(PlayerFollowerTest, APlayingPlayerIsFollowedLessTheDelay) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.SetDelayMs(1000);
+  EXPECT_FALSE(follower.Answers());
+  follower.OnSnapshot(Snapshot(TPlayerState::Playing, 61.0));
+  EXPECT_TRUE(follower.Answers());
+  EXPECT_TRUE(mtc.IsFollowing());
+  Run(mtc, 100);
+  // 61 s less a second's delay: a full frame to one minute, then the stream.
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(ParseFullFrame(sent.front().bytes), (TFullFrame{{0, 1, 0, 0}, TFrameRate::fr25}));
+  EXPECT_EQ(mtc.GetTime().Minutes, 1);
+  EXPECT_EQ(mtc.GetTime().Seconds, 0);
+}
+
+TEST_F(PlayerFollowerTest, AStopSeenHappenStopsAndZeroesTheTimeCode) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.OnSnapshot(Snapshot(TPlayerState::Playing, 5.0));
+  Run(mtc, 200);
+  follower.OnSnapshot(Snapshot(TPlayerState::Paused, 5.2));
+  EXPECT_TRUE(mtc.IsFollowing());
+  follower.OnSnapshot(Snapshot(TPlayerState::Stopped, 0.0));
+  EXPECT_FALSE(mtc.IsFollowing());
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTime(), TMTCTime{});
+  const auto sent = standin::SentMidiMessages();
+  EXPECT_EQ(ParseFullFrame(sent.back().bytes), (TFullFrame{{}, TFrameRate::fr25}));
+  // Stopped again: nothing more.
+  const std::size_t count = sent.size();
+  follower.OnSnapshot(Snapshot(TPlayerState::Stopped, 0.0));
+  EXPECT_EQ(standin::SentMidiMessages().size(), count);
+}
+
+TEST_F(PlayerFollowerTest, APlayerFoundStoppedLeavesTheTimeCodeAlone) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.OnSnapshot(Snapshot(TPlayerState::Stopped, 0.0));
+  EXPECT_TRUE(follower.Answers());
+  EXPECT_FALSE(mtc.IsFollowing());
+  EXPECT_TRUE(standin::SentMidiMessages().empty());
+}
+
+TEST_F(PlayerFollowerTest, ARemoteThatStopsAnsweringLeavesTheTimeCodeRunningFree) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.OnSnapshot(Snapshot(TPlayerState::Playing, 3.0));
+  Run(mtc, 100);
+  follower.OnSnapshot(Snapshot(TPlayerState::Unknown, 0.0, TVlcWebConnection::Unreachable));
+  EXPECT_FALSE(follower.Answers());
+  EXPECT_FALSE(mtc.IsFollowing());
+  EXPECT_TRUE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTime().Seconds, 3);
+}
+
+TEST_F(PlayerFollowerTest, APausedPlayerLostLeavesTheTimeCodeStopped) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.OnSnapshot(Snapshot(TPlayerState::Paused, 3.0));
+  Run(mtc, 50);
+  follower.OnSnapshot(Snapshot(TPlayerState::Unknown, 0.0, TVlcWebConnection::Unauthorized));
+  EXPECT_FALSE(mtc.IsFollowing());
+  EXPECT_FALSE(mtc.IsRunning());
+}
+
+}  // namespace
+
+#endif
