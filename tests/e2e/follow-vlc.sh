@@ -111,37 +111,30 @@ check "follow: the line says folgt VLC" wait_until 15 status_is "folgt VLC"
 screenshot follow-vlc "$(x_window "$MAIN")"
 
 echo "# 2. the player plays, seeks, pauses, runs fast and stops"
-"$PROBE" --poll-ms 0 --seconds $((60 + RATE_SECONDS)) >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
+# The player's own commands go out through the sampler, so that its log has
+# them at their moments: seeks and pauses are measured from there.
+rate_at=36000
+stop_at=$((rate_at + RATE_SECONDS * 1000))
+"$PROBE" --poll-ms 0 --seconds $((stop_at / 1000 + 4)) \
+  --at 9000 "seek&val=120" --at 15000 "seek&val=30" --at 21000 pl_forcepause \
+  --at 24000 pl_forceresume --at "$rate_at" "rate&val=1.001" --at "$stop_at" pl_stop \
+  >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
 probe=$!
 sleep 1
 # "Play" in our window starts the player through its web interface.
 click_control "$MAIN" "${PLAY[@]}"
 check "follow: Play in the window starts VLC" wait_until 5 vlc_state_is playing
-sleep 8
-vlc_command "seek&val=120" >/dev/null
-sleep 6
-vlc_command "seek&val=30" >/dev/null
-sleep 6
-vlc_command pl_forcepause >/dev/null
-sleep 3
-vlc_command pl_forceresume >/dev/null
-sleep 5
 # "Pause" in our window pauses the player, "Play" resumes it.
+sleep 28
 click_control "$MAIN" "${PLAY[@]}"
 check "follow: Pause in the window pauses VLC" wait_until 5 vlc_state_is paused
 sleep 2
 click_control "$MAIN" "${PLAY[@]}"
 check "follow: Play in the window resumes VLC" wait_until 5 vlc_state_is playing
-sleep 3
-vlc_command "rate&val=1.001" >/dev/null
-sleep "$RATE_SECONDS"
-vlc_command pl_stop >/dev/null
-sleep 3
-kill "$probe" 2>/dev/null
-wait "$probe" 2>/dev/null
+wait "$probe"
 
 echo "# 3. the time code against the player"
-if "$FOLLOWCHECK" --midi "$MIDI_LOG" --vlc "$SAMPLES" --delay "$DELAY_MS" >"$OUT_DIR/followcheck.txt" \
+if "$FOLLOWCHECK" --midi "$MIDI_LOG" --player "$SAMPLES" --delay-ms "$DELAY_MS" >"$OUT_DIR/followcheck.txt" \
   2>&1; then
   ok "follow: the decoded time code and the samples line up"
 else
@@ -153,15 +146,19 @@ value() {
 while read -r name; do
   figure "$name: $(value "$name")"
 done <<<"$(sed -n 's/^\([a-z_0-9]*\): .*/\1/p' "$OUT_DIR/followcheck.txt")"
-# Looser than the benchmark's goals: this run shares the machine with builds.
+# Looser than the benchmark's goals (bench/follow_vlc): this run shares the
+# machine with builds, and the program's clock of the player runs under Wine.
 below() {
-  python3 -c 'import sys; v = sys.argv[1]; sys.exit(0 if v and float(v) <= float(sys.argv[2]) else 1)' \
-    "$1" "$2"
+  python3 -c 'import sys
+try:
+    sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)
+except ValueError:
+    sys.exit(1)' "$1" "$2"
 }
-check "follow: p99 of |time code - (player - delay)| <= 15 ms ($(value follow_offset_p99_ms))" \
-  below "$(value follow_offset_p99_ms)" 15
-check "follow: max of |time code - (player - delay)| <= 60 ms ($(value follow_offset_max_ms))" \
-  below "$(value follow_offset_max_ms)" 60
+check "follow: p99 of |time code - (player - delay)| <= 50 ms ($(value follow_offset_p99_ms))" \
+  below "$(value follow_offset_p99_ms)" 50
+check "follow: max of |time code - (player - delay)| <= 80 ms ($(value follow_offset_max_ms))" \
+  below "$(value follow_offset_max_ms)" 80
 check "follow: seeks followed within 150 ms ($(value seek_follow_ms))" \
   below "$(value seek_follow_ms)" 150
 check "follow: pauses followed within 150 ms ($(value pause_follow_ms))" \

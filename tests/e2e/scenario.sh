@@ -88,6 +88,12 @@ ini_lines() {
   tr -d '\r' <"$1" | sed '/^[[:space:]]*$/d'
 }
 
+# The four-slot store as the program has always written it: the file up to
+# the section of the values that came later, which other steps check.
+slot_lines() {
+  ini_lines "$1" | sed '/^\[Extensions\]/,$d'
+}
+
 expected_ini() {
   printf '%s\n' "[SettingsInformation]" "Class=TMTCSettings" "[Integers]" "Count=4" \
     "0=$1" "1=$2" "2=$3" "3=$4" "[Strings]" "Count=0" "[Floats]" "Count=0"
@@ -304,7 +310,7 @@ check "closing: the program ends" wait_until 20 gone "$program"
 if [[ -f $INI ]]; then
   cp "$INI" "$OUT_DIR/mtc.ini"
   check_eq "closing: \\mtc.ini holds the class, the position, device 0 and the delay" \
-    "$(expected_ini "$left" "$top" 0 300)" "$(ini_lines "$INI")"
+    "$(expected_ini "$left" "$top" 0 300)" "$(slot_lines "$INI")"
 else
   not_ok "closing: \\mtc.ini is written at the root of drive C:"
 fi
@@ -321,7 +327,7 @@ check_eq "second start: the delay field shows the saved delay" "300" \
 close_main_window
 check "second start: closing ends the program" wait_until 20 gone "$program"
 check_eq "second start: the saved settings are written again unchanged" \
-  "$(expected_ini "$left" "$top" 0 300)" "$(ini_lines "$INI")"
+  "$(expected_ini "$left" "$top" 0 300)" "$(slot_lines "$INI")"
 
 # MTC_E2E_ROBUST=0 leaves these steps out.
 if [[ ${MTC_E2E_ROBUST:-1} == 1 ]]; then
