@@ -83,6 +83,40 @@ fi
 trap vlc_stop EXIT
 ok "follow: a real VLC answers on 127.0.0.1:$VLC_PORT"
 
+# MTC_FOLLOW_FREE=1: the time code runs free as without following, while the
+# player runs at rate 1.001 for RATE_SECONDS; the benchmark reads the drift.
+if [[ ${MTC_FOLLOW_FREE:-0} == 1 ]]; then
+  rm -f "$INI" "$MIDI_LOG"
+  start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
+  wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+  start_program mtc_e2e.exe
+  program=$started_pid
+  if ! wait_until 40 main_window_open; then
+    not_ok "free: the main window opens"
+    finish
+  fi
+  "$PROBE" --poll-ms 0 --seconds $((RATE_SECONDS + 4)) --at 1000 pl_play --at 1100 "rate&val=1.001" \
+    --at $((RATE_SECONDS * 1000 + 2000)) pl_stop >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
+  probe=$!
+  sleep 1
+  click_control "$MAIN" "${PLAY[@]}"
+  wait "$probe"
+  click_control "$MAIN" "${STOP[@]}"
+  sleep 1
+  if "$FOLLOWCHECK" --midi "$MIDI_LOG" --player "$SAMPLES" --delay-ms 0 \
+    >"$OUT_DIR/followcheck.txt" 2>&1; then
+    ok "free: followcheck reads the logs"
+  else
+    not_ok "free: followcheck reads the logs" "$(tail -5 "$OUT_DIR/followcheck.txt")"
+  fi
+  figure "free_offset_drift_ms_per_min: $(sed -n 's/^free_offset_drift_ms_per_min: //p' \
+    "$OUT_DIR/followcheck.txt")"
+  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
+  wait_until 20 gone "$program"
+  xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+  finish
+fi
+
 echo "# 1. following turned on in the window"
 rm -f "$INI" "$MIDI_LOG"
 # The key strokes' player window: the start-up looks for it as always.
