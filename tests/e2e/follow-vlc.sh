@@ -145,27 +145,26 @@ check "follow: the line says folgt VLC" wait_until 15 status_is "folgt VLC"
 screenshot follow-vlc "$(x_window "$MAIN")"
 
 echo "# 2. the player plays, seeks, pauses, runs fast and stops"
-# The player's own commands go out through the sampler, so that its log has
-# them at their moments: seeks and pauses are measured from there.
-rate_at=36000
-stop_at=$((rate_at + RATE_SECONDS * 1000))
-"$PROBE" --poll-ms 0 --seconds $((stop_at / 1000 + 4)) \
-  --at 9000 "seek&val=120" --at 15000 "seek&val=30" --at 21000 pl_forcepause \
-  --at 24000 pl_forceresume --at "$rate_at" "rate&val=1.001" --at "$stop_at" pl_stop \
-  >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
-probe=$!
-sleep 1
-# "Play" in our window starts the player through its web interface.
+# First the window's own buttons, each waited for: a click (a Wine tool finds
+# the control) can take seconds on a busy machine, so they do not mix with the
+# timed commands below. "Play" starts the player through its web interface,
+# "Pause" pauses it, "Play" resumes it.
 click_control "$MAIN" "${PLAY[@]}"
-check "follow: Play in the window starts VLC" wait_until 5 vlc_state_is playing
-# "Pause" in our window pauses the player, "Play" resumes it.
-sleep 28
-click_control "$MAIN" "${PLAY[@]}"
-check "follow: Pause in the window pauses VLC" wait_until 5 vlc_state_is paused
+check "follow: Play in the window starts VLC" wait_until 10 vlc_state_is playing
 sleep 2
 click_control "$MAIN" "${PLAY[@]}"
-check "follow: Play in the window resumes VLC" wait_until 5 vlc_state_is playing
-wait "$probe"
+check "follow: Pause in the window pauses VLC" wait_until 10 vlc_state_is paused
+sleep 2
+click_control "$MAIN" "${PLAY[@]}"
+check "follow: Play in the window resumes VLC" wait_until 10 vlc_state_is playing
+# Then the player's own commands, through the sampler, so that its log has
+# them at their moments: seeks and pauses are measured from there.
+rate_at=22000
+stop_at=$((rate_at + RATE_SECONDS * 1000))
+"$PROBE" --poll-ms 0 --seconds $((stop_at / 1000 + 4)) \
+  --at 5000 "seek&val=120" --at 11000 "seek&val=30" --at 16000 pl_forcepause \
+  --at 19000 pl_forceresume --at "$rate_at" "rate&val=1.001" --at "$stop_at" pl_stop \
+  >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err"
 
 echo "# 3. the time code against the player"
 if "$FOLLOWCHECK" --midi "$MIDI_LOG" --player "$SAMPLES" --delay-ms "$DELAY_MS" >"$OUT_DIR/followcheck.txt" \
