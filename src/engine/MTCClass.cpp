@@ -78,13 +78,6 @@ std::uint8_t PieceNibble(const TMTCTime& cycle, std::uint8_t piece, TFrameRate r
 
 }  // namespace
 
-std::int64_t PerformanceMicroseconds() {
-  const std::int64_t count = PerformanceCount();
-  const std::int64_t frequency = PerformanceFrequency();
-  // In two parts, so the product cannot overflow after long uptimes.
-  return count / frequency * 1'000'000 + count % frequency * 1'000'000 / frequency;
-}
-
 TMTC::TMTC(std::int32_t deviceNumber) : TMidi(deviceNumber) {
   TLiveGenerators& live = LiveGenerators();
   std::lock_guard guard(live.lock);

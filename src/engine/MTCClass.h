@@ -16,6 +16,7 @@
 #include "engine/MidiClass.h"
 #include "engine/TimeCode.h"
 #include "platform/Api.h"
+#include "platform/PerformanceClock.h"
 
 constexpr std::uint8_t LowNibble(std::uint8_t value) {
   return value & 0x0F;
@@ -139,7 +140,3 @@ class TMTC : public TMidi {
   std::optional<TFollowSchedule> FFollow;
   TFollowTarget FFollowTarget;
 };
-
-// Our high-resolution clock (the performance counter) in microseconds, the
-// clock in which a follow target's moments are given.
-std::int64_t PerformanceMicroseconds();

@@ -29,7 +29,7 @@ class TVlcWebWorker {
       : FPoller(address),
         FObserver(std::move(observer)),
         FSnapshot(FPoller.Snapshot()),
-        FRandom(static_cast<std::uint32_t>(VlcWebNowUs())),
+        FRandom(static_cast<std::uint32_t>(PerformanceMicroseconds())),
         FThread([this] { Run(); }) {}
 
   ~TVlcWebWorker() {

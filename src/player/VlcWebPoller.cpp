@@ -26,17 +26,6 @@ TPlayerState PlayerStateOf(TVlcState state) {
 
 }  // namespace
 
-std::int64_t VlcWebNowUs() {
-  LARGE_INTEGER counter;
-  LARGE_INTEGER frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  const auto ticks = static_cast<std::int64_t>(counter.QuadPart);
-  const auto perSecond = static_cast<std::int64_t>(frequency.QuadPart);
-  // Split, so that a counter of many days' uptime does not overflow.
-  return ticks / perSecond * 1'000'000 + ticks % perSecond * 1'000'000 / perSecond;
-}
-
 std::string VlcWebPath(const std::optional<TVlcWebOrder>& order, bool playerStopped) {
   std::string path = kStatusPath;
   if (!order) {
@@ -64,9 +53,9 @@ TVlcWebPoller::TVlcWebPoller(const TVlcWebAddress& address)
 TVlcHttpReply TVlcWebPoller::Request(const std::optional<TVlcWebOrder>& order, TPlayerPoll& poll) {
   const std::string path = VlcWebPath(order, FPlayerState == TPlayerState::Stopped);
   poll = TPlayerPoll{};
-  poll.SentUs = VlcWebNowUs();
+  poll.SentUs = PerformanceMicroseconds();
   TVlcHttpReply reply = FClient.Get(path);
-  poll.ReceivedUs = VlcWebNowUs();
+  poll.ReceivedUs = PerformanceMicroseconds();
   return reply;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/PerformanceClock.h"
 #include "player/PlayerClock.h"
 #include "player/VlcHttp.h"
 #include "player/VlcStatus.h"
@@ -19,10 +20,6 @@ struct TVlcWebOrder {
   // Seek only.
   std::int32_t Seconds = 0;
 };
-
-// Our clock in microseconds: the performance counter, which the time code's
-// timer reads too.
-std::int64_t VlcWebNowUs();
 
 // The path and query of a request. Play resumes a paused player
 // (pl_forceresume) and starts a stopped one (pl_play); each command says

@@ -104,7 +104,8 @@ TEST_F(VlcWebPollerTest, APlayingPlayerIsFollowedWithinAFewMilliseconds) {
   // reports four times a second.
   for (int step = 0; step < 5; ++step) {
     standin::AdvanceTime(53);
-    EXPECT_NEAR(snapshot.Clock.PositionAt(VlcWebNowUs()), player->TruePosition(), 0.010);
+    EXPECT_NEAR(snapshot.Clock.PositionAt(PerformanceMicroseconds()), player->TruePosition(),
+                0.010);
   }
 }
 
@@ -165,7 +166,8 @@ TEST_F(VlcWebPollerTest, APlayerThatVanishesAndComesBackIsFollowedAgain) {
   player->Reappear();
   PollFor(poller, 3000);
   EXPECT_EQ(poller.Snapshot().Connection, TVlcWebConnection::Connected);
-  EXPECT_NEAR(poller.Snapshot().Clock.PositionAt(VlcWebNowUs()), player->TruePosition(), 0.010);
+  EXPECT_NEAR(poller.Snapshot().Clock.PositionAt(PerformanceMicroseconds()), player->TruePosition(),
+              0.010);
 }
 
 TEST_F(VlcWebPollerTest, CommandsActAndTheirAnswersAreFollowedAtOnce) {
@@ -252,7 +254,7 @@ TEST_F(VlcWebPollerTest, ASeekMovesTheClockToTheNewPlaceWithANewJump) {
   // So soon after the seek the floored length still leaves the fraction's
   // seconds uncertain by up to 300 / 600 s; a clock that says it is locked
   // must be within its tolerance.
-  const double error = clock.PositionAt(VlcWebNowUs()) - player->TruePosition();
+  const double error = clock.PositionAt(PerformanceMicroseconds()) - player->TruePosition();
   EXPECT_LT(std::abs(error), 0.5);
   if (clock.Locked) {
     EXPECT_LT(std::abs(error), TPlayerClock::LockToleranceSeconds);

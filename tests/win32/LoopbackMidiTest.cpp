@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "monitor/LogLine.h"
+#include "platform/PerformanceClock.h"
 #include "platform/WinmmMidiOut.h"
 #include "platform/win32/loopback/LoopbackMidiControl.h"
-#include "platform/win32/loopback/PerformanceClock.h"
 
 namespace {
 
@@ -132,14 +132,14 @@ TEST_F(LoopbackMidi, DeviceOneOpensTheFirstRealDeviceWithItsOwnResult) {
 }
 
 TEST_F(LoopbackMidi, LogsEveryShortMessageWithItsTimeStamp) {
-  const std::uint64_t before = loopback::PerformanceMicroseconds();
+  const std::uint64_t before = PerformanceMicroseconds();
   const HMIDIOUT handle = OpenLoopback();
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(loopback_.ShortMsg(handle, 0x00F1), MMSYSERR_NOERROR);
   EXPECT_EQ(loopback_.ShortMsg(handle, 0x72F1), MMSYSERR_NOERROR);
   EXPECT_EQ(loopback_.ShortMsg(handle, 0x00407F90), MMSYSERR_NOERROR);
   EXPECT_EQ(loopback_.Close(handle), MMSYSERR_NOERROR);
-  const std::uint64_t after = loopback::PerformanceMicroseconds();
+  const std::uint64_t after = PerformanceMicroseconds();
 
   const std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 6u);

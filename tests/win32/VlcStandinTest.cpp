@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Api.h"
-#include "platform/win32/loopback/PerformanceClock.h"
+#include "platform/PerformanceClock.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ std::vector<LogLine> ReadLog(const std::string& path) {
 TEST(VlcStandin, TakesKeysLikeThePlayerAndLogsThem) {
   const std::string log = ::testing::TempDir() + "vlc_standin_test.log";
   std::remove(log.c_str());
-  const std::uint64_t before = loopback::PerformanceMicroseconds();
+  const std::uint64_t before = PerformanceMicroseconds();
   Process standin(CommandLine({StandinPath(), "--log", log, "--title-after-ms", "300",
                                "Zweites Video.mp4", "Konzert.mp4"}));
   ASSERT_TRUE(standin.Started()) << StandinPath();
@@ -191,7 +191,7 @@ TEST(VlcStandin, TakesKeysLikeThePlayerAndLogsThem) {
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(standin.Wait(), std::optional<DWORD>(0));
-  const std::uint64_t after = loopback::PerformanceMicroseconds();
+  const std::uint64_t after = PerformanceMicroseconds();
 
   std::vector<std::string> events;
   std::uint64_t previous = before;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/loopback/PerformanceClock.h"
+#include "platform/PerformanceClock.h"
 
 namespace standin_player {
 
@@ -15,7 +15,7 @@ void PlayerLog::Write(const std::string& event) {
   if (!file_) {
     return;
   }
-  const std::string line = std::to_string(loopback::PerformanceMicroseconds()) + ' ' + event + '\n';
+  const std::string line = std::to_string(PerformanceMicroseconds()) + ' ' + event + '\n';
   std::fwrite(line.data(), 1, line.size(), file_.Get());
   std::fflush(file_.Get());
 }

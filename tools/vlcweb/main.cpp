@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       }
     }
     snapshot = remote.Snapshot();
-    const std::int64_t now = VlcWebNowUs();
+    const std::int64_t now = PerformanceMicroseconds();
     std::printf(
         "us=%lld connection=%s state=%s position=%.4f locked=%d rate=%.5f serial=%u "
         "title=%s detail=%s\n",

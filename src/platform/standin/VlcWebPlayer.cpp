@@ -7,20 +7,12 @@
 #include <utility>
 
 #include "platform/Base64.h"
+#include "platform/PerformanceClock.h"
 #include "platform/standin/Kernel.h"
 
 namespace standin {
 
 namespace {
-
-std::int64_t NowUs() {
-  LARGE_INTEGER counter;
-  LARGE_INTEGER frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return counter.QuadPart / frequency.QuadPart * 1'000'000 +
-         counter.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
-}
 
 // The value of name=... in a query, up to the next '&'.
 std::string QueryValue(const std::string& query, const std::string& name) {
@@ -112,7 +104,7 @@ void VlcWebPlayer::SetPlaceLocked(double seconds, std::int64_t us) {
 
 void VlcWebPlayer::Play() {
   std::lock_guard lock(FMutex);
-  const std::int64_t now = NowUs();
+  const std::int64_t now = PerformanceMicroseconds();
   SetPlaceLocked(FState == VlcWebState::Stopped ? 0.0 : TrueAtLocked(now), now);
   FState = VlcWebState::Playing;
 }
@@ -120,7 +112,7 @@ void VlcWebPlayer::Play() {
 void VlcWebPlayer::Pause() {
   std::lock_guard lock(FMutex);
   if (FState == VlcWebState::Playing) {
-    const std::int64_t now = NowUs();
+    const std::int64_t now = PerformanceMicroseconds();
     SetPlaceLocked(TrueAtLocked(now), now);
     FState = VlcWebState::Paused;
   }
@@ -129,19 +121,19 @@ void VlcWebPlayer::Pause() {
 void VlcWebPlayer::Stop() {
   std::lock_guard lock(FMutex);
   FState = VlcWebState::Stopped;
-  SetPlaceLocked(0.0, NowUs());
+  SetPlaceLocked(0.0, PerformanceMicroseconds());
 }
 
 void VlcWebPlayer::Seek(double seconds) {
   std::lock_guard lock(FMutex);
   if (FState != VlcWebState::Stopped) {
-    SetPlaceLocked(seconds, NowUs());
+    SetPlaceLocked(seconds, PerformanceMicroseconds());
   }
 }
 
 void VlcWebPlayer::SetRate(double rate) {
   std::lock_guard lock(FMutex);
-  const std::int64_t now = NowUs();
+  const std::int64_t now = PerformanceMicroseconds();
   SetPlaceLocked(TrueAtLocked(now), now);
   FRate = rate;
 }
@@ -181,7 +173,7 @@ VlcWebState VlcWebPlayer::State() const {
 
 double VlcWebPlayer::TruePosition() const {
   std::lock_guard lock(FMutex);
-  return TrueAtLocked(NowUs());
+  return TrueAtLocked(PerformanceMicroseconds());
 }
 
 std::vector<std::string> VlcWebPlayer::Commands() const {
@@ -266,7 +258,7 @@ HttpAnswer VlcWebPlayer::Answer(const HttpRequest& request) {
     ApplyCommand(request.Path.substr(question + 1));
   }
   std::lock_guard lock(FMutex);
-  answer.Body = StatusJsonLocked(NowUs());
+  answer.Body = StatusJsonLocked(PerformanceMicroseconds());
   if (answer.Body.size() > FCutAfter) {
     answer.Body.resize(FCutAfter);
   }

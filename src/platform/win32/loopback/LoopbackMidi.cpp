@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/PerformanceClock.h"
 #include "platform/win32/loopback/LoopbackLog.h"
 #include "platform/win32/loopback/LoopbackMidiControl.h"
-#include "platform/win32/loopback/PerformanceClock.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ MMRESULT LoopbackMidiOut::GetDevCaps(UINT_PTR device, MIDIOUTCAPSA* caps, UINT s
 
 MMRESULT LoopbackMidiOut::Open(HMIDIOUT* output, UINT device, DWORD_PTR callback,
                                DWORD_PTR instance, DWORD flags) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   if (device != 0) {
     return system_.Open(output, IsShiftedSystemDevice(device) ? device - 1 : device, callback,
                         instance, flags);
@@ -245,7 +245,7 @@ MMRESULT LoopbackMidiOut::Open(HMIDIOUT* output, UINT device, DWORD_PTR callback
 }
 
 MMRESULT LoopbackMidiOut::ShortMsg(HMIDIOUT output, DWORD message) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   LoopbackDevice& loopback = LoopbackDevice::Instance();
   if (!loopback.Owns(output)) {
     return system_.ShortMsg(output, message);
@@ -254,7 +254,7 @@ MMRESULT LoopbackMidiOut::ShortMsg(HMIDIOUT output, DWORD message) {
 }
 
 MMRESULT LoopbackMidiOut::PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   LoopbackDevice& loopback = LoopbackDevice::Instance();
   if (!loopback.Owns(output)) {
     return system_.PrepareHeader(output, header, size);
@@ -263,7 +263,7 @@ MMRESULT LoopbackMidiOut::PrepareHeader(HMIDIOUT output, MIDIHDR* header, UINT s
 }
 
 MMRESULT LoopbackMidiOut::LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   LoopbackDevice& loopback = LoopbackDevice::Instance();
   if (!loopback.Owns(output)) {
     return system_.LongMsg(output, header, size);
@@ -272,7 +272,7 @@ MMRESULT LoopbackMidiOut::LongMsg(HMIDIOUT output, MIDIHDR* header, UINT size) {
 }
 
 MMRESULT LoopbackMidiOut::UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT size) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   LoopbackDevice& loopback = LoopbackDevice::Instance();
   if (!loopback.Owns(output)) {
     return system_.UnprepareHeader(output, header, size);
@@ -281,7 +281,7 @@ MMRESULT LoopbackMidiOut::UnprepareHeader(HMIDIOUT output, MIDIHDR* header, UINT
 }
 
 MMRESULT LoopbackMidiOut::Close(HMIDIOUT output) {
-  const std::uint64_t now = loopback::PerformanceMicroseconds();
+  const std::uint64_t now = PerformanceMicroseconds();
   LoopbackDevice& loopback = LoopbackDevice::Instance();
   if (!loopback.Owns(output)) {
     return system_.Close(output);
