@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -238,6 +239,37 @@ TEST(FollowCheckTest, TheRealPlayersSeeksAreRunsAtTheirTargets) {
   }
   EXPECT_GE(truth.LengthSeconds(), 600.0);
   EXPECT_LT(truth.LengthSeconds(), 601.0);
+}
+
+// A rate asked for in the middle of play bends the player's line there; the
+// truth must bend with it, not average the two speeds.
+TEST(FollowCheckTest, ANewRateStartsARunFromWhereThePlayerWas) {
+  static constexpr double kBendSeconds = 20.0;
+  auto truePosition = [](double t) {
+    return 10.0 + std::min(t, kBendSeconds) + 1.001001 * std::max(0.0, t - kBendSeconds);
+  };
+  std::string text;
+  char line[200];
+  for (double t = 0.0; t < 60.0; t += 0.021) {
+    // Reports every 250 ms, as the real player's.
+    const double value = truePosition(std::floor(t / 0.25) * 0.25);
+    std::snprintf(line, sizeof line, "%lld %lld playing %lld 600 %.9f %.6f tone.wav\n",
+                  static_cast<long long>(Us(t)), static_cast<long long>(Us(t) + 21000),
+                  static_cast<long long>(std::floor(value)), value / kLength,
+                  t < kBendSeconds ? 1.0 : 1.001001);
+    text += line;
+  }
+  std::istringstream in(text);
+  const PlayerTruth truth(ReadPlayerLog(in));
+  ASSERT_EQ(truth.Runs().size(), 2u);
+  EXPECT_FALSE(truth.Runs()[1].Jumped);
+  for (double t : {5.0, 19.0, 25.0, 45.0, 59.0}) {
+    const auto position = truth.PositionAt(Us(t));
+    ASSERT_TRUE(position) << t;
+    // Reports every 250 ms give the line to a few ms; one line for both
+    // speeds would be 20 ms off at the ends.
+    EXPECT_NEAR(*position, truePosition(t), 0.004) << t;
+  }
 }
 
 TEST(FollowCheckTest, LogsWithoutPlayOrTimeCodeMeasureNothing) {

@@ -74,13 +74,16 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
         const double step = (sample.Position - previous->Position) * length;
         jumped = step < -kBackSeconds || step > kJumpSeconds;
       }
-      if (jumped || !open) {
+      // A new rate bends the line where it is: a run of its own, which
+      // goes on from where the last one was.
+      const bool newRate = open && !jumped && sample.Rate != open->Run.Rate;
+      if (jumped || !open || newRate) {
         const bool resumed = !open && previous != nullptr && previous->State == TVlcState::Paused;
         close();
         open = RunData{};
         open->Run.StartUs = sample.SentUs;
         open->Run.Rate = sample.Rate;
-        open->Run.Jumped = !resumed;
+        open->Run.Jumped = !resumed && !newRate;
         open->LastFraction = sample.Position;
       } else if (sample.Position != open->LastFraction) {
         // The change came between the two reads: its middle.
