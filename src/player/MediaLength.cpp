@@ -8,6 +8,9 @@ namespace {
 // The fraction arrives with nine decimals; this covers its rounding and the
 // player's own rounding of its time to microseconds.
 constexpr double kFractionRounding = 1e-9;
+// The speed's length counts against the lower end only beyond this many of
+// its standard errors.
+constexpr double kSpeedErrors = 3.0;
 
 }  // namespace
 
@@ -60,12 +63,10 @@ double TMediaLength::Highest() const {
   return Allowed().Highest;
 }
 
-void TMediaLength::AddFromRate(double lowest, double highest, double likeliest) {
+void TMediaLength::AddFromRate(double lowest, double highest) {
   if (!(lowest <= highest)) {
     return;
   }
-  FHasFromRate = true;
-  FLikeliestFromRate = likeliest;
   const TRange both{std::max(FFromRate.Lowest, lowest), std::min(FFromRate.Highest, highest)};
   FFromRate = both.Lowest <= both.Highest ? both : TRange{lowest, highest};
 }
@@ -84,23 +85,44 @@ TMediaLength::TRange TMediaLength::Likely() const {
   return {nearest, nearest};
 }
 
+void TMediaLength::SetFromSpeed(double seconds, double error) {
+  if (!std::isfinite(seconds) || !std::isfinite(error) || seconds <= 0.0) {
+    return;
+  }
+  FHasFromSpeed = true;
+  FFromSpeed = seconds;
+  FFromSpeedError = error;
+}
+
 double TMediaLength::Seconds() const {
   const TRange likely = Likely();
-  // The rate's likeliest length is the one whose line fits the updates best:
-  // with it, the position is the rate times the time since the fitted start,
-  // whatever the length.
-  if (FHasFromRate) {
-    return std::clamp(FLikeliestFromRate, likely.Lowest, likely.Highest);
+  if (FHasFromSpeed && FFromSpeed - kSpeedErrors * FFromSpeedError > likely.Lowest) {
+    return std::min(FFromSpeed, likely.Highest);
   }
-  return 0.5 * (likely.Lowest + likely.Highest);
+  return likely.Lowest;
+}
+
+TMediaLength::TRange TMediaLength::Possible() const {
+  const TRange likely = Likely();
+  if (!FHasFromSpeed) {
+    return likely;
+  }
+  const double seconds = Seconds();
+  const double reach = kSpeedErrors * FFromSpeedError;
+  return {std::clamp(FFromSpeed - reach, likely.Lowest, seconds),
+          std::clamp(FFromSpeed + reach, seconds, likely.Highest)};
+}
+
+double TMediaLength::Shortest() const {
+  return Possible().Lowest;
+}
+
+double TMediaLength::Longest() const {
+  return Possible().Highest;
 }
 
 double TMediaLength::Spread() const {
-  const TRange likely = Likely();
+  const TRange possible = Possible();
   const double seconds = Seconds();
-  if (likely.Lowest < likely.Highest) {
-    return std::max(likely.Highest - seconds, seconds - likely.Lowest);
-  }
-  const TRange allowed = Allowed();
-  return std::max(allowed.Highest - seconds, seconds - allowed.Lowest);
+  return std::max(possible.Highest - seconds, seconds - possible.Lowest);
 }

@@ -19,13 +19,26 @@ class TMediaLength {
   // A second poll showed the same pair.
   void Confirm();
   // The lengths the fraction's speed allows for a player that keeps the rate
-  // it was asked for, and the likeliest of them. Each range narrows what the
-  // ones before allowed; one that allows none of that replaces them, as the
-  // newest data.
-  void AddFromRate(double lowest, double highest, double likeliest);
+  // it was asked for. Each range narrows what the ones before allowed; one
+  // that allows none of that replaces them, as the newest data.
+  void AddFromRate(double lowest, double highest);
+  // The length the fraction's speed gives by least squares, and its standard
+  // error; the newest replaces the one before.
+  void SetFromSpeed(double seconds, double error);
 
+  // The player reports its demuxer's time stamps, which lie on a grid
+  // through the whole seconds: some report soon lands just past a whole
+  // second (a seek to whole seconds lands on one), and no report comes
+  // closer before one than a step of the grid. So the lower end of what the
+  // reports allow is the sharp one, and the length is that end, unless the
+  // speed says clearly more: early on, when no report has pinned it yet.
   double Seconds() const;
-  // How far the true length can be from Seconds().
+  // The lengths still taken for possible: what the reports allow, narrowed
+  // by the speed to a few of its standard errors. The clock's bound spans
+  // these.
+  double Shortest() const;
+  double Longest() const;
+  // How far the true length can be from Seconds(): to the farther of those.
   double Spread() const;
   // The lengths the whole-second reports still allow.
   double Lowest() const;
@@ -41,6 +54,7 @@ class TMediaLength {
   TRange Allowed() const;
   // What the reports allow narrowed by what the rate says.
   TRange Likely() const;
+  TRange Possible() const;
 
   std::int32_t FFloor = 0;
   TRange FConfirmed;
@@ -50,6 +64,7 @@ class TMediaLength {
   // elsewhere than its position) switch this evidence off for the medium.
   bool FReportsAgree = true;
   TRange FFromRate{0.0, 1e300};
-  double FLikeliestFromRate = 0.0;
-  bool FHasFromRate = false;
+  double FFromSpeed = 0.0;
+  double FFromSpeedError = 0.0;
+  bool FHasFromSpeed = false;
 };

@@ -173,7 +173,11 @@ void TPlayerClock::Refit() {
                 FRateHint / FLength.Lowest() * (1.0 + kSlopeSearch)});
     if (FFit.DataSlopeConstrained()) {
       const TSlopeRange data = FFit.DataSlope();
-      FLength.AddFromRate(FRateHint / data.High, FRateHint / data.Low, FRateHint / data.Middle());
+      FLength.AddFromRate(FRateHint / data.High, FRateHint / data.Low);
+    }
+    if (const auto speed = FFit.LeastSquaresSlope(); speed && speed->Slope > 0.0) {
+      const double seconds = FRateHint / speed->Slope;
+      FLength.SetFromSpeed(seconds, seconds * speed->Error / speed->Slope);
     }
     FScale = FLength.Seconds();
   } else {
@@ -204,12 +208,12 @@ void TPlayerClock::PrepareSpan() {
   // A player that keeps the rate it was asked for ties each slope of the
   // fraction to one length. Only where that leaves nothing the whole-second
   // reports allow is the tie given up.
-  const TSlopeRange tied{std::max(slopes.Low, FRateHint / FLength.Highest()),
-                         std::min(slopes.High, FRateHint / FLength.Lowest())};
+  const TSlopeRange tied{std::max(slopes.Low, FRateHint / FLength.Longest()),
+                         std::min(slopes.High, FRateHint / FLength.Shortest())};
   if (tied.Low <= tied.High) {
     across(tied, [this](double slope) { return std::pair{FRateHint / slope, FRateHint / slope}; });
   } else {
-    across(slopes, [this](double) { return std::pair{FLength.Lowest(), FLength.Highest()}; });
+    across(slopes, [this](double) { return std::pair{FLength.Shortest(), FLength.Longest()}; });
   }
 }
 
@@ -228,13 +232,14 @@ TPlayerClock::TSpan TPlayerClock::FittedSpanAt(std::int64_t us) const {
 }
 
 double TPlayerClock::FittedSecondsAt(std::int64_t us) const {
-  const TSpan span = FittedSpanAt(us);
-  return 0.5 * (span.Lowest + span.Highest);
+  // The line of the likeliest length; the span around it is only the bound.
+  return ToSeconds(FFit.ValueAt(us));
 }
 
 double TPlayerClock::FittedBoundAt(std::int64_t us) const {
   const TSpan span = FittedSpanAt(us);
-  return 0.5 * (span.Highest - span.Lowest);
+  const double seconds = FittedSecondsAt(us);
+  return std::max(span.Highest - seconds, seconds - span.Lowest);
 }
 
 bool TPlayerClock::IsJump(const TUpdateBracket& bracket) const {

@@ -108,8 +108,8 @@ class TPlayerClock {
   double ToSeconds(double value) const { return value * FScale; }
   double ToValue(double seconds) const { return seconds / FScale; }
   void Refit();
-  // The positions the lines the data allows give at a moment: the estimate
-  // is the middle, the bound half the width.
+  // The positions the lines the data allows give at a moment: the bound is
+  // how far they reach from the estimate.
   struct TSpan {
     double Lowest = 0.0;
     double Highest = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,14 @@ constexpr int kSearchSteps = 44;
 constexpr int kBisectSteps = 40;
 
 constexpr double kNoRoom = std::numeric_limits<double>::infinity();
+
+// Brackets wider than this (a stalled poll) say little about the moment of
+// their update; the least-squares slope leaves them out.
+constexpr std::int64_t kWidestFittedBracketUs = 100000;
+// The least-squares slope needs this many points beyond its unknowns, and
+// this much time, before its error means anything.
+constexpr int kLeastSquaresSpare = 3;
+constexpr double kLeastSquaresSpanSeconds = 2.0;
 
 }  // namespace
 
@@ -214,4 +223,62 @@ double TPlayerLineFit::ValueAt(std::int64_t us) const {
 TPlayerLineFit::TBand TPlayerLineFit::BandOf(double slope) const {
   const TOffsets offsets = OffsetsOf(FSegment, slope);
   return {FReferenceUs, slope, offsets.Low, offsets.High};
+}
+
+std::optional<TPlayerLineFit::TSlopeEstimate> TPlayerLineFit::LeastSquaresSlope() const {
+  struct TPoint {
+    double Seconds;
+    double Value;
+  };
+  double sxx = 0.0;
+  double sxy = 0.0;
+  double syy = 0.0;
+  int points = 0;
+  int segments = 0;
+  double earliest = kNoRoom;
+  double latest = -kNoRoom;
+  std::vector<TPoint> run;
+  // Adds a segment's points about their own means.
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      double mx = 0.0;
+      double my = 0.0;
+      for (const TPoint& point : run) {
+        mx += point.Seconds;
+        my += point.Value;
+      }
+      mx /= static_cast<double>(run.size());
+      my /= static_cast<double>(run.size());
+      for (const TPoint& point : run) {
+        sxx += (point.Seconds - mx) * (point.Seconds - mx);
+        sxy += (point.Seconds - mx) * (point.Value - my);
+        syy += (point.Value - my) * (point.Value - my);
+        earliest = std::min(earliest, point.Seconds);
+        latest = std::max(latest, point.Seconds);
+      }
+      points += static_cast<int>(run.size());
+      ++segments;
+    }
+    run.clear();
+  };
+  std::uint32_t segment = FCount > 0 ? At(0).Segment : 0;
+  for (std::size_t age = 0; age < FCount; ++age) {
+    const TEntry& entry = At(age);
+    if (entry.Segment != segment) {
+      flush();
+      segment = entry.Segment;
+    }
+    const TUpdateBracket& b = entry.Bracket;
+    if (entry.Live && b.ValueLo == b.ValueHi && b.HiUs - b.LoUs <= kWidestFittedBracketUs) {
+      run.push_back({Seconds(b.LoUs + (b.HiUs - b.LoUs) / 2), b.ValueLo});
+    }
+  }
+  flush();
+  const int freedom = points - segments - 1;
+  if (freedom < kLeastSquaresSpare || sxx <= 0.0 || latest - earliest < kLeastSquaresSpanSeconds) {
+    return std::nullopt;
+  }
+  const double slope = sxy / sxx;
+  const double residual = std::max(0.0, syy - slope * sxy);
+  return TSlopeEstimate{slope, std::sqrt(residual / freedom / sxx)};
 }

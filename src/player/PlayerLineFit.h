@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 struct TUpdateBracket {
   // The update happened after LoUs and not after HiUs on our clock...
@@ -64,6 +65,15 @@ class TPlayerLineFit {
   // two brackets or more pins both ends inside the search range.
   TSlopeRange DataSlope() const { return FDataSlope; }
   bool DataSlopeConstrained() const { return FDataSlopeConstrained; }
+  // The slope that passes closest to the middles of the brackets of one
+  // value (least squares, each segment at its own offset), and its standard
+  // error. Far sharper than the slopes all brackets allow, which the widest
+  // brackets bound: that is what the length of the media is read from.
+  struct TSlopeEstimate {
+    double Slope = 0.0;
+    double Error = 0.0;
+  };
+  std::optional<TSlopeEstimate> LeastSquaresSlope() const;
   // The newest segment's value at a moment of our clock.
   double ValueAt(std::int64_t us) const;
   // The values the newest segment allows along lines of one slope.

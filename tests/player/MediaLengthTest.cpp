@@ -19,8 +19,8 @@ TEST(MediaLength, IsTheFlooredLengthAndUpToOneSecondMore) {
   length.Reset(600);
   EXPECT_EQ(length.Lowest(), 600.0);
   EXPECT_EQ(length.Highest(), 601.0);
-  EXPECT_EQ(length.Seconds(), 600.5);
-  EXPECT_EQ(length.Spread(), 0.5);
+  EXPECT_EQ(length.Seconds(), 600.0);
+  EXPECT_EQ(length.Spread(), 1.0);
 }
 
 TEST(MediaLength, ConfirmedReportsNarrowItAroundTheTruth) {
@@ -63,43 +63,61 @@ TEST(MediaLength, ReportsThatContradictEachOtherCountNoMore) {
   EXPECT_EQ(length.Lowest(), 600.0);
 }
 
-struct TFromRate {
-  double Lowest;
-  double Highest;
-  double Likeliest;
+struct TFromSpeed {
+  double RateLowest;
+  double RateHighest;
+  double Speed;
+  double SpeedError;
   double Seconds;
-  double Spread;
 };
 
-TEST(MediaLength, TheRateNarrowsWhatTheReportsAllow) {
-  const TFromRate kCases[] = {
-      // Inside: the likeliest from the rate.
-      {600.7, 601.2, 600.95, 600.95, 0.25},
-      // The likeliest beyond the reports: their nearest end.
-      {600.7, 601.5, 601.2, 601.0, 0.3},
-      // Nothing in common: the reports are the truth.
-      {598.0, 599.0, 598.5, 600.0, 1.0},
-      {602.0, 603.0, 602.5, 601.0, 1.0},
+TEST(MediaLength, TheLowerEndUnlessTheSpeedSaysClearlyMore) {
+  const TFromSpeed kCases[] = {
+      // The speed allows the lower end: it stays, being the sharp one.
+      {0.0, 1e9, 600.2, 0.1, 600.0},
+      // Clearly more: the speed's length.
+      {0.0, 1e9, 600.45, 0.03, 600.45},
+      // ...but never beyond what the reports allow.
+      {0.0, 1e9, 601.7, 0.03, 601.0},
+      // The rate's range narrows the reports' first.
+      {600.3, 601.2, 600.35, 0.03, 600.3},
+      {600.3, 601.2, 600.8, 0.03, 600.8},
+      // A rate's range that allows nothing the reports allow: their end
+      // nearest to it.
+      {598.0, 599.0, 600.5, 0.03, 600.0},
   };
-  for (const TFromRate& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.Lowest << ".." << c.Highest);
+  for (const TFromSpeed& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.Speed << " +- " << c.SpeedError);
     TMediaLength length;
     length.Reset(600);
-    length.AddFromRate(c.Lowest, c.Highest, c.Likeliest);
+    if (c.RateLowest > 0.0) {
+      length.AddFromRate(c.RateLowest, c.RateHighest);
+    }
+    length.SetFromSpeed(c.Speed, c.SpeedError);
     EXPECT_DOUBLE_EQ(length.Seconds(), c.Seconds);
-    EXPECT_NEAR(length.Spread(), c.Spread, 1e-9);
   }
+}
+
+TEST(MediaLength, AReportJustPastAWholeSecondPinsIt) {
+  TMediaLength length;
+  length.Reset(600);
+  length.SetFromSpeed(600.6, 0.2);
+  ReportAt(length, 30.0003);
+  length.Confirm();
+  // Short of the truth by the report's 0.3 ms past the second, times the
+  // length over 30 s.
+  EXPECT_LE(length.Seconds(), kTrue);
+  EXPECT_NEAR(length.Seconds(), kTrue, 0.007);
 }
 
 TEST(MediaLength, RatesNarrowEachOtherAndTheNewestWinsADisagreement) {
   TMediaLength length;
   length.Reset(600);
-  length.AddFromRate(600.2, 600.9, 600.5);
-  length.AddFromRate(600.6, 601.0, 600.8);
-  EXPECT_DOUBLE_EQ(length.Seconds(), 600.8);
-  EXPECT_NEAR(length.Spread(), 0.2, 1e-9);
-  length.AddFromRate(600.0, 600.1, 600.05);
-  EXPECT_DOUBLE_EQ(length.Seconds(), 600.05);
+  length.AddFromRate(600.2, 600.9);
+  length.AddFromRate(600.6, 601.0);
+  EXPECT_DOUBLE_EQ(length.Seconds(), 600.6);
+  length.AddFromRate(600.0, 600.1);
+  EXPECT_DOUBLE_EQ(length.Seconds(), 600.0);
 }
 
 }  // namespace

@@ -114,13 +114,15 @@ const std::vector<TScenario> kScenarios{
      1,
      5.0,
      3},
+    // Fewer updates: the length is pinned later, and the clock's bound with
+    // it.
     {"Updates250To500ms",
      sim::TVlcBehaviour{.UpdateSpreadSeconds = 0.25},
      sim::TPollerBehaviour{},
      {kPlay},
      40.0,
      1,
-     3.0,
+     7.0,
      4},
     {"FixedPollPeriod",
      sim::TVlcBehaviour{},
@@ -326,8 +328,9 @@ TEST_P(PlayerClockOnSimulatedVlc, LocksSoonAfterTheStart) {
 
 TEST_P(PlayerClockOnSimulatedVlc, IsWithinAFewMillisecondsWhileLocked) {
   const std::vector<double> errors = LockedErrors(TSimulatedVlc::UsAt(0.0), EndUs());
-  ASSERT_GT(errors.size(), 1000u);
-  EXPECT_LE(Percentile(errors, 0.99), 0.005);
+  // Locked for the last ten seconds at least.
+  ASSERT_GT(errors.size(), 500u);
+  EXPECT_LE(Percentile(errors, 0.99), TPlayerClock::LockToleranceSeconds);
   EXPECT_LE(Largest(errors), 0.020);
 }
 
@@ -631,11 +634,11 @@ TEST_P(PlayerClockOnRecordedVlc, PredictsEachUpdateWhileLocked) {
   EXPECT_LE(Largest(misses), 0.005);
 }
 
-// The first start, each seek, stop and new medium; in newfile.polls also the
-// correction 0.8 s after its seek to 596 s, 2.5 s after the start: the length
-// was known to half a second then, the position there to a quarter of one.
+// The first start, each seek, stop and new medium. The seek to 596 s in
+// newfile.polls, 2.5 s after the start, lands on a whole second and so pins
+// the length at once: no correction follows it.
 const TRecording kRecordings[] = {{"steady", 1}, {"rate1001", 1}, {"seek", 5},
-                                  {"pause", 2},  {"stop", 3},     {"newfile", 5}};
+                                  {"pause", 2},  {"stop", 3},     {"newfile", 4}};
 
 INSTANTIATE_TEST_SUITE_P(Recordings, PlayerClockOnRecordedVlc, testing::ValuesIn(kRecordings),
                          [](const testing::TestParamInfo<TRecording>& info) {

@@ -237,8 +237,8 @@ TEST(FollowCheckTest, TheRealPlayersSeeksAreRunsAtTheirTargets) {
     EXPECT_GE(start, targets[i] - 0.02) << i;
     EXPECT_LE(start, targets[i] + 0.12) << i;
   }
-  EXPECT_GE(truth.LengthSeconds(), 600.0);
-  EXPECT_LT(truth.LengthSeconds(), 601.0);
+  // The medium lasts 600.5 s; a seek to whole seconds reports one exactly.
+  EXPECT_NEAR(truth.LengthSeconds(), 600.5, 0.001);
 }
 
 // A rate asked for in the middle of play bends the player's line there; the

@@ -132,11 +132,13 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
       highest = std::min(highest, static_cast<double>(sample.TimeSeconds + 1) / sample.Position);
     }
   }
-  // Reports just past a whole second are common, just before one rare: the
-  // lower end is the sharper, so the speed's length is only held inside.
+  // The player reports its demuxer's time stamps, which lie on a grid
+  // through the whole seconds: some report lands just past a whole second
+  // (a seek to whole seconds lands on one exactly), none closer before one
+  // than a step of the grid. The lower end is the sharp one, far sharper
+  // than the speed of short runs; the speed only decides without bounds.
   if (lowest > 0.0 && lowest < highest && highest < 1e12) {
-    const double bySpeed = perRate > 0.0 ? 1.0 / perRate : lowest;
-    perRate = 1.0 / std::clamp(bySpeed, lowest, highest);
+    perRate = 1.0 / lowest;
   }
   FLength = perRate > 0.0 ? 1.0 / perRate : 0.0;
   for (RunData& run : runs) {

@@ -3,8 +3,9 @@
 // pauses, stops and jumps, each a line fitted through the moments its
 // reported fraction changed (each exact to a few ms, the values between
 // changes stale). The fraction's seconds come from the length that the
-// runs' speed gives against the rate the player was asked for, since the
-// reported length is floored.
+// floored reports allow (the reported length itself is floored), or from
+// the runs' speed against the rate the player was asked for where they
+// allow nothing.
 #include <cstdint>
 #include <optional>
 #include <vector>
