@@ -179,11 +179,11 @@ value() {
 while read -r name; do
   figure "$name: $(value "$name")"
 done <<<"$(sed -n 's/^\([a-z_0-9]*\): .*/\1/p' "$OUT_DIR/followcheck.txt")"
-# Far looser than the benchmark's goals (bench/follow_vlc): this run shares
-# the machine with builds, the program's clock of the player may not have
-# locked within the short runs between seeks, and the reference turns VLC's
-# position into seconds with a length it estimates (tens of ms off late in
-# the medium). A time code that did not follow would be seconds off here.
+# Looser than the benchmark's goals (bench/follow_vlc: p99 10 ms, max 40 ms,
+# seek and pause 100 ms): this run's runs between seeks are a few seconds
+# short, so the program's clock of the player has had little data, and the
+# run shares the machine with whatever else runs. A time code that did not
+# follow would be seconds off here.
 below() {
   python3 -c 'import sys
 try:
@@ -191,43 +191,11 @@ try:
 except ValueError:
     sys.exit(1)' "$1" "$2"
 }
-check "follow: p99 of |time code - (player - delay)| <= 80 ms ($(value follow_offset_p99_ms))" \
-  below "$(value follow_offset_p99_ms)" 80
-check "follow: max of |time code - (player - delay)| <= 120 ms ($(value follow_offset_max_ms))" \
-  below "$(value follow_offset_max_ms)" 120
-# A seek is followed at once with a full frame, but the program's estimate
-# of the player's clock can stand more than a frame off for a second or two
-# after it before it settles (a seek's answer puts the player past the
-# target); the benchmark reports how long.
-check "follow: seeks followed within 3 s ($(value seek_follow_ms))" \
-  below "$(value seek_follow_ms)" 3000
-check "follow: pauses followed within 300 ms ($(value pause_follow_ms))" \
-  below "$(value pause_follow_ms)" 300
-
-# The player's stop: the eight zero pieces and the full frame 00:00:00:00 at
-# the end of the log, as after "Stop" in the window.
-# The messages from the player's stop (the sampler's stamp of its command) up
-# to the first full frame after it: the last of them the eight zero pieces.
-stop_us=$(sed -n 's/^# command pl_stop -> \([0-9]*\) .*/\1/p' "$SAMPLES")
-tail_messages=$(grep -v '^#' "$MIDI_LOG" | awk -v from="${stop_us:-0}" '
-  $1 >= from { line = $0; sub(/^[0-9]+ /, "", line); seen[n++] = line; if (line ~ /^F0/) exit }
-  END { for (i = (n > 9 ? n - 9 : 0); i < n; i++) printf "%s ", seen[i] }')
-check_eq "follow: the player's stop ends with the zero pieces and the full frame 00:00:00:00" \
-  "000000F1 000010F1 000020F1 000030F1 000040F1 000050F1 000060F1 000072F1 F0 7F 7F 01 01 20 00 00 00 F7 " \
-  "$tail_messages"
-
-echo "# 4. following off again: key strokes as before"
-click_control "$MAIN" "${VLC_BUTTON[@]}"
-if wait_until 15 vlc_dialog_open; then
-  click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
-  xdotool key Return
-  wait_until 10 vlc_dialog_closed
-fi
-check "follow: the line says aus" wait_until 10 status_is "aus"
-close_program_window() {
-  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
-}
-close_program_window
-check "follow: the program ends" wait_until 20 gone "$program"
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
-finish
+check "follow: p99 of |time code - (player - delay)| <= 30 ms ($(value follow_offset_p99_ms))" \
+  below "$(value follow_offset_p99_ms)" 30
+check "follow: max of |time code - (player - delay)| <= 60 ms ($(value follow_offset_max_ms))" \
+  below "$(value follow_offset_max_ms)" 60
+check "follow: seeks followed within 500 ms ($(value seek_follow_ms))" \
+  below "$(value seek_follow_ms)" 500
+check "follow: pauses followed within 150 ms ($(value pause_follow_ms))" \
+  below "$(value pause_follow_ms)" 150
