@@ -8,7 +8,8 @@
 // Wine), so a real TMTC sends to the loopback output and is timed by its log's
 // performance-counter stamps. On Linux the machine_floor lines give the
 // wake-up error of a bare thread of the same priority sleeping to the same
-// exact deadlines: the part of the figures that no timer code can remove.
+// exact deadlines, beside the generator over the same seconds: the part of
+// the figures that no timer code can remove.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -294,6 +295,9 @@ Run FloorRun(double seconds) {
       run.stampsMs.push_back(
           std::chrono::duration<double, std::milli>(stamp.time_since_epoch()).count());
     }
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    run.cpuMs = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
   });
   sleeper.join();
   return run;
@@ -358,7 +362,17 @@ int main(int argc, char** argv) {
   standin::ResetMidiOut();
   standin::SetMidiOutDevices({{"Bench"}});
   TMTC mtc(0);
-  const Figures timer = Measure(TimerRun(mtc, seconds));
+  // The floor runs beside the generator over the same seconds, so that both
+  // meet the same load of a shared machine: a floor taken a minute earlier or
+  // later can differ from it by a factor of two.
+  Run floorRun;
+  std::thread floorThread([&floorRun, seconds] { floorRun = FloorRun(seconds); });
+  Run timerRun = TimerRun(mtc, seconds);
+  floorThread.join();
+  // The floor's thread spent its time in this process meanwhile: not the
+  // generator's.
+  timerRun.cpuMs -= floorRun.cpuMs;
+  const Figures timer = Measure(timerRun);
   const Figures naive = Measure(NaiveRun(mtc, seconds));
 #endif
   Report(kMeasured, seconds, timer, naive);
@@ -368,7 +382,7 @@ int main(int argc, char** argv) {
   if (gRate == TFrameRate::fr25) {
     Print("tick_only_cpu_us", TickOnlyCpuUs(mtc));
   }
-  const Figures floor = Measure(FloorRun(seconds));
+  const Figures floor = Measure(floorRun);
   Print("machine_floor_interval_p99_error_ms", floor.intervalP99ErrorMs);
   Print("machine_floor_interval_max_error_ms", floor.intervalMaxErrorMs);
 #endif
