@@ -12,13 +12,16 @@ bool IsBlank(char c) {
 
 std::string TextOf(const std::string& fileName, bool& holdsText, bool& unreadable) {
   std::optional<std::string> text = ReadFileText(fileName);
+  unreadable = false;
   if (!text && FileExists(fileName)) {
     // Another instance may have made the file between the two looks: a save
     // only ever replaces the file whole and never removes it, so a second
     // read finds it complete, and only a file that stays unreadable is one.
+    // One look whether it exists decides: a second look could find a file
+    // made just after the first and take it for an unreadable one.
     text = ReadFileText(fileName);
+    unreadable = !text;
   }
-  unreadable = !text && FileExists(fileName);
   holdsText = unreadable || (text && !std::all_of(text->begin(), text->end(), IsBlank));
   // Blanks alone start the new file from nothing, not below a few empty lines.
   return holdsText && text ? *text : std::string();

@@ -680,6 +680,22 @@ TEST_F(SettingsFile, StoresSavingAtTheSameMomentNeverLeaveAFileThatALoadRefusesO
 }
 
 #if !defined(_WIN32)
+// Another instance saves just after this one looked for the file and found
+// none: a file missing at the look is missing, not unreadable (which the
+// class check would refuse, and a save would not replace).
+TEST_F(SettingsFile, AFileMadeJustAfterTheLookFoundItMissingLoadsAsMissing) {
+  standin::MakeFileAfterMissingLook(
+      File(), "[SettingsInformation]\r\nClass=TMixedSettings\r\n[Integers]\r\nCount=2\r\n0=9\r\n");
+  auto store = Make({2, 1, 0});
+  Place(*store);
+  store->SetInteger(0, 7);
+  EXPECT_EQ(ErrorOf([&] { store->Load(); }), "(no failure)");
+  EXPECT_EQ(store->GetInteger(0), 7);
+  // The next start reads what the other instance wrote.
+  store->Load();
+  EXPECT_EQ(store->GetInteger(0), 9);
+}
+
 TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
   const std::string old =
       "[SettingsInformation]\r\nClass=TExtendedSettings\r\n[Integers]\r\n0=5\r\n";

@@ -32,6 +32,10 @@ void FailFileWritesAfter(int count);
 void HoldFile(const std::string& windowsPath, int refusals);
 void ReleaseHeldFiles();
 
+// Another process makes the file, with these contents, just after the next
+// look at its attributes that finds it missing.
+void MakeFileAfterMissingLook(const std::string& windowsPath, const std::string& contents);
+
 // The file handles that are open now; a handle leak shows here.
 int OpenFileCount();
 

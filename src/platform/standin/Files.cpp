@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -76,6 +77,9 @@ class FileSystem {
   std::map<std::uintptr_t, OpenFile> handles;
   // Host paths held by "another process", with the refusals left (-1: for ever).
   std::map<fs::path, int> held;
+  // Host paths that "another process" makes, with these contents, just after
+  // a look finds them missing.
+  std::map<fs::path, std::string> madeAfterMissingLook;
 
   // True when the held file refuses this access; counts the refusal.
   bool Refuses(const fs::path& host) {
@@ -230,7 +234,13 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
   if (fs::exists(status)) {
     return FILE_ATTRIBUTE_ARCHIVE;
   }
-  return Fail(Missing(path.host), INVALID_FILE_ATTRIBUTES);
+  const DWORD missing = Missing(path.host);
+  if (auto made = files.madeAfterMissingLook.find(path.host);
+      made != files.madeAfterMissingLook.end()) {
+    std::ofstream(path.host, std::ios::binary) << made->second;
+    files.madeAfterMissingLook.erase(made);
+  }
+  return Fail(missing, INVALID_FILE_ATTRIBUTES);
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
@@ -529,6 +539,15 @@ int OpenFileCount() {
   return static_cast<int>(files.handles.size());
 }
 
+void MakeFileAfterMissingLook(const std::string& windowsPath, const std::string& contents) {
+  FileSystem& files = Files();
+  std::lock_guard lock(files.mutex);
+  Resolved path = Resolve(files, windowsPath.c_str());
+  if (path.error == ERROR_SUCCESS) {
+    files.madeAfterMissingLook[path.host] = contents;
+  }
+}
+
 void ResetFiles() {
   FileSystem& files = Files();
   std::lock_guard lock(files.mutex);
@@ -536,6 +555,7 @@ void ResetFiles() {
   files.current.reset();
   files.writeBudget = -1;
   files.held.clear();
+  files.madeAfterMissingLook.clear();
   files.RemovePrivateFolder();
 }
 
