@@ -199,3 +199,31 @@ check "follow: seeks followed within 500 ms ($(value seek_follow_ms))" \
   below "$(value seek_follow_ms)" 500
 check "follow: pauses followed within 150 ms ($(value pause_follow_ms))" \
   below "$(value pause_follow_ms)" 150
+
+# The player's stop: the eight zero pieces and the full frame 00:00:00:00 at
+# the end of the log, as after "Stop" in the window.
+# The messages from the player's stop (the sampler's stamp of its command) up
+# to the first full frame after it: the last of them the eight zero pieces.
+stop_us=$(sed -n 's/^# command pl_stop -> \([0-9]*\) .*/\1/p' "$SAMPLES")
+tail_messages=$(grep -v '^#' "$MIDI_LOG" | awk -v from="${stop_us:-0}" '
+  $1 >= from { line = $0; sub(/^[0-9]+ /, "", line); seen[n++] = line; if (line ~ /^F0/) exit }
+  END { for (i = (n > 9 ? n - 9 : 0); i < n; i++) printf "%s ", seen[i] }')
+check_eq "follow: the player's stop ends with the zero pieces and the full frame 00:00:00:00" \
+  "000000F1 000010F1 000020F1 000030F1 000040F1 000050F1 000060F1 000072F1 F0 7F 7F 01 01 20 00 00 00 F7 " \
+  "$tail_messages"
+
+echo "# 4. following off again: key strokes as before"
+click_control "$MAIN" "${VLC_BUTTON[@]}"
+if wait_until 15 vlc_dialog_open; then
+  click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
+  xdotool key Return
+  wait_until 10 vlc_dialog_closed
+fi
+check "follow: the line says aus" wait_until 10 status_is "aus"
+close_program_window() {
+  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
+}
+close_program_window
+check "follow: the program ends" wait_until 20 gone "$program"
+xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+finish
