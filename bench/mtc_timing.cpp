@@ -90,9 +90,24 @@ Figures Measure(const Run& run) {
   figures.intervalP50Ms = Percentile(intervals, 0.50);
   figures.intervalP99ErrorMs = Percentile(errors, 0.99);
   figures.intervalMaxErrorMs = *std::max_element(errors.begin(), errors.end());
-  const double spanMs = stamps.back() - stamps.front();
-  const double driftMs = spanMs - (stamps.size() - 1) * gPeriodMs;
-  figures.driftMsPerMin = driftMs / (spanMs / 60000.0);
+  // The drift is the trend of the lateness against the exact schedule, fitted
+  // through every piece: the first and the last piece alone would turn one
+  // late wake-up at either end into a drift.
+  double sx = 0.0;
+  double sy = 0.0;
+  double sxx = 0.0;
+  double sxy = 0.0;
+  const auto n = static_cast<double>(stamps.size());
+  for (std::size_t i = 0; i < stamps.size(); ++i) {
+    const double x = stamps[i] - stamps.front();
+    const double y = x - static_cast<double>(i) * gPeriodMs;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double denominator = n * sxx - sx * sx;
+  figures.driftMsPerMin = denominator > 0.0 ? (n * sxy - sx * sy) / denominator * 60000.0 : 0.0;
   figures.tickCpuUs = run.cpuMs * 1000.0 / stamps.size();
   return figures;
 }
@@ -270,8 +285,8 @@ Run NaiveRun(TMTC& mtc, double seconds) {
 }
 
 // The machine's own floor: a thread of the timer's priority that only sleeps
-// to the same absolute deadlines and stamps its wake-ups, with none of our
-// code in between. What the timer run shows beyond this is ours; up to it,
+// to absolute deadlines of the same period and stamps its wake-ups, with none
+// of our code in between. What the timer run shows beyond this is ours; up to it,
 // it is the machine (a shared virtual machine strays by milliseconds).
 Run FloorRun(double seconds) {
   Run run;
@@ -281,7 +296,10 @@ Run FloorRun(double seconds) {
     priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     const TRational period = QuarterFramePeriod(gRate);
-    const auto start = std::chrono::steady_clock::now();
+    // Half a period off the generator's deadlines: the two never wake at the
+    // same moment and wait for each other on a machine of two processors.
+    const auto start = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(static_cast<std::int64_t>(gPeriodMs * 500));
     const auto count = static_cast<std::size_t>(seconds * 1000 / gPeriodMs);
     std::vector<std::chrono::steady_clock::time_point> stamps;
     stamps.reserve(count);
