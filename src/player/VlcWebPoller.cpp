@@ -105,6 +105,7 @@ void TVlcWebPoller::Take(const TVlcHttpReply& reply, TPlayerPoll poll) {
   poll.Rate = status.Rate;
   poll.Title = status.Title;
   FClock.Update(poll);
+  FRecorder.Record(poll);
   FPlayerState = poll.State;
   FSnapshot.Connection = TVlcWebConnection::Connected;
   FSnapshot.Detail.clear();

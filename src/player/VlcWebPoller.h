@@ -9,6 +9,7 @@
 
 #include "platform/PerformanceClock.h"
 #include "player/PlayerClock.h"
+#include "player/PollRecorder.h"
 #include "player/VlcHttp.h"
 #include "player/VlcStatus.h"
 #include "player/VlcWeb.h"
@@ -43,6 +44,7 @@ class TVlcWebPoller {
   TVlcHttpClient FClient;
   std::string FWhere;
   TPlayerClock FClock;
+  TPollRecorder FRecorder;
   TVlcWebSnapshot FSnapshot;
   // What the newest good answer said.
   TPlayerState FPlayerState = TPlayerState::Unknown;
