@@ -86,7 +86,8 @@ TMediaLength::TRange TMediaLength::Likely() const {
 }
 
 void TMediaLength::SetFromSpeed(double seconds, double error) {
-  if (!std::isfinite(seconds) || !std::isfinite(error) || seconds <= 0.0) {
+  if (!std::isfinite(seconds) || !std::isfinite(error) || seconds <= 0.0 ||
+      (FHasFromSpeed && error > FFromSpeedError)) {
     return;
   }
   FHasFromSpeed = true;

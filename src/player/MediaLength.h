@@ -23,7 +23,8 @@ class TMediaLength {
   // that allows none of that replaces them, as the newest data.
   void AddFromRate(double lowest, double highest);
   // The length the fraction's speed gives by least squares, and its standard
-  // error; the newest replaces the one before.
+  // error. The sharpest so far counts: a new rate starts the speed's data
+  // afresh, and its first few seconds say less than the run before it.
   void SetFromSpeed(double seconds, double error);
 
   // The player reports its demuxer's time stamps, which lie on a grid

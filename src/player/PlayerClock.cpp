@@ -15,6 +15,10 @@ namespace {
 // a quarter of the way into it.
 constexpr std::int64_t kAnswerWaitUs = 19500;
 constexpr std::int64_t kShareOfExcessBeforeRead = 4;
+// An answer sooner than the wait shows another client at the server; its
+// waits count as cut short for this many polls after the last such answer
+// (a few seconds).
+constexpr int kSharedServerPolls = 200;
 // A player that reports only whole seconds updates them at least this often
 // (in player seconds): a new second shows no later than this after it began.
 constexpr double kUpdateGapSeconds = 0.6;
@@ -59,10 +63,24 @@ TPlayerClock::TSample TPlayerClock::SampleOf(const TPlayerPoll& poll) {
   TSample sample;
   sample.SentUs = poll.SentUs;
   sample.ReceivedUs = std::max(poll.ReceivedUs, poll.SentUs);
-  const std::int64_t excess =
-      std::max<std::int64_t>(0, sample.ReceivedUs - poll.SentUs - kAnswerWaitUs);
-  sample.LatestReadUs = poll.SentUs + excess;
-  sample.ReadUs = poll.SentUs + excess / kShareOfExcessBeforeRead;
+  const std::int64_t roundTrip = sample.ReceivedUs - poll.SentUs;
+  if (roundTrip < kAnswerWaitUs) {
+    FSharedServerPolls = kSharedServerPolls;
+  } else if (FSharedServerPolls > 0) {
+    --FSharedServerPolls;
+  }
+  if (FSharedServerPolls > 0) {
+    // The server wakes early for any other client's request (a second
+    // program polling, a browser) and then answers before its wait is out:
+    // while that happens, the status was read at some moment of the
+    // exchange, whatever its length.
+    sample.LatestReadUs = sample.ReceivedUs;
+    sample.ReadUs = poll.SentUs + roundTrip / 2;
+  } else {
+    const std::int64_t excess = roundTrip - kAnswerWaitUs;
+    sample.LatestReadUs = poll.SentUs + excess;
+    sample.ReadUs = poll.SentUs + excess / kShareOfExcessBeforeRead;
+  }
   sample.State = poll.State;
   sample.TimeSeconds = poll.TimeSeconds;
   sample.Position = poll.Position;

@@ -94,7 +94,8 @@ class TPlayerClock {
     double Spread = 0.0;
   };
 
-  static TSample SampleOf(const TPlayerPoll& poll);
+  // Also notes whether the server's wait is being cut short.
+  TSample SampleOf(const TPlayerPoll& poll);
   // A player that says it plays but names no medium and no length is still
   // opening one: its answer says nothing yet.
   static bool IsOpening(const TPlayerPoll& poll);
@@ -145,6 +146,9 @@ class TPlayerClock {
 
   TPlayerClockModel FModel;
   double FBound = 0.0;
+  // Polls still to come that count on another client cutting the server's
+  // wait short, since an answer came sooner than the wait.
+  int FSharedServerPolls = 0;
   bool FJumped = false;
   bool FMediumStarted = false;
   bool FHavePrevious = false;

@@ -110,6 +110,17 @@ TEST(MediaLength, AReportJustPastAWholeSecondPinsIt) {
   EXPECT_NEAR(length.Seconds(), kTrue, 0.007);
 }
 
+TEST(MediaLength, TheSharpestSpeedCounts) {
+  TMediaLength length;
+  length.Reset(600);
+  length.SetFromSpeed(600.5, 0.01);
+  // A new rate's first seconds: far less sure, and off.
+  length.SetFromSpeed(600.9, 0.1);
+  EXPECT_DOUBLE_EQ(length.Seconds(), 600.5);
+  length.SetFromSpeed(600.52, 0.005);
+  EXPECT_DOUBLE_EQ(length.Seconds(), 600.52);
+}
+
 TEST(MediaLength, RatesNarrowEachOtherAndTheNewestWinsADisagreement) {
   TMediaLength length;
   length.Reset(600);

@@ -154,6 +154,17 @@ const std::vector<TScenario> kScenarios{
      40.0,
      1,
      15.0},
+    // Another client polls as well (a second program, a browser, a test's
+    // sampler): the server answers any time up to its 20 ms after it read
+    // the status, and a request may take a few ms to arrive. Each answer then
+    // says less about when the status was read, and the lock comes later.
+    {"AnotherClientCutsTheWaitShort",
+     sim::TVlcBehaviour{},
+     sim::TPollerBehaviour{.SendJitterUs = 4000, .WaitCutShort = true},
+     {kPlay},
+     40.0,
+     1,
+     15.0},
     {"FailedPolls",
      sim::TVlcBehaviour{},
      sim::TPollerBehaviour{.FailureShare = 0.05},

@@ -55,6 +55,10 @@ struct TPollerBehaviour {
   // The request's and the answer's way take up to this much more than usual.
   std::int64_t SendJitterUs = 300;
   std::int64_t AnswerJitterUs = 300;
+  // The server waits this long between reading the status and answering;
+  // another client's request cuts the wait short, to anywhere below it.
+  std::int64_t AnswerWaitUs = 20000;
+  bool WaitCutShort = false;
   // Polls that fail, at random.
   double FailureShare = 0.0;
 };
@@ -116,7 +120,9 @@ class TSimulatedVlc {
       return poll;
     }
     const std::int64_t readUs = poll.SentUs + 200 + Jitter(FPoller.SendJitterUs);
-    poll.ReceivedUs = readUs + 20000 + 100 + Jitter(FPoller.AnswerJitterUs);
+    const std::int64_t waitUs =
+        FPoller.WaitCutShort ? Jitter(FPoller.AnswerWaitUs) : FPoller.AnswerWaitUs;
+    poll.ReceivedUs = readUs + waitUs + 100 + Jitter(FPoller.AnswerJitterUs);
     AdvanceTo(readUs);
     poll.State = TrueState(readUs);
     poll.Rate = FRate;
