@@ -18,6 +18,10 @@
 
 enum class TPlayerState { Unknown, Stopped, Paused, Playing };
 
+// The state as VLC's status names it ("playing", "paused", "stopped"), or
+// "unknown".
+const char* PlayerStateName(TPlayerState state);
+
 // One answer of the player. A poll that failed carries the state Unknown.
 struct TPlayerPoll {
   // Our clock, microseconds: the request left at SentUs and its answer was

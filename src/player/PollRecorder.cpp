@@ -5,20 +5,6 @@
 
 namespace {
 
-const char* StateName(TPlayerState state) {
-  switch (state) {
-    case TPlayerState::Playing:
-      return "playing";
-    case TPlayerState::Paused:
-      return "paused";
-    case TPlayerState::Stopped:
-      return "stopped";
-    case TPlayerState::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
 std::string FileNameFromEnvironment() {
   const char* name = std::getenv(TPollRecorder::EnvironmentVariable);
   return name == nullptr ? std::string() : std::string(name);
@@ -38,7 +24,7 @@ void TPollRecorder::Record(const TPlayerPoll& poll) {
   // The fraction with all its digits: the clock reads the length from them.
   std::fprintf(FFile.Get(), "%lld %lld %s %ld %ld %.17g %.6f %s\n",
                static_cast<long long>(poll.SentUs), static_cast<long long>(poll.ReceivedUs),
-               StateName(poll.State), static_cast<long>(poll.TimeSeconds),
+               PlayerStateName(poll.State), static_cast<long>(poll.TimeSeconds),
                static_cast<long>(poll.LengthSeconds), poll.Position, poll.Rate, poll.Title.c_str());
   std::fflush(FFile.Get());
 }

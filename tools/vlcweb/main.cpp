@@ -33,20 +33,6 @@ const char* ConnectionName(TVlcWebConnection connection) {
   return "?";
 }
 
-const char* StateName(TPlayerState state) {
-  switch (state) {
-    case TPlayerState::Stopped:
-      return "stopped";
-    case TPlayerState::Paused:
-      return "paused";
-    case TPlayerState::Playing:
-      return "playing";
-    case TPlayerState::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
 int ExitCodeOf(TVlcWebConnection connection) {
   switch (connection) {
     case TVlcWebConnection::Connected:
@@ -108,7 +94,7 @@ int main(int argc, char** argv) {
         "us=%lld connection=%s state=%s position=%.4f locked=%d rate=%.5f serial=%u "
         "title=%s detail=%s\n",
         static_cast<long long>(now), ConnectionName(snapshot.Connection),
-        StateName(snapshot.Clock.State), snapshot.Clock.PositionAt(now),
+        PlayerStateName(snapshot.Clock.State), snapshot.Clock.PositionAt(now),
         snapshot.Clock.Locked ? 1 : 0, snapshot.Clock.Rate,
         static_cast<unsigned>(snapshot.Clock.JumpSerial), snapshot.Title.c_str(),
         snapshot.Detail.c_str());
