@@ -76,6 +76,11 @@ std::uint8_t PieceNibble(const TMTCTime& cycle, std::uint8_t piece, TFrameRate r
   }
 }
 
+// The quarter-frame message of a piece of a cycle, packed for the port.
+std::uint32_t QuarterFrameMessage(const TMTCTime& cycle, std::uint8_t piece, TFrameRate rate) {
+  return kQuarterFrameStatus + piece * 4096u + PieceNibble(cycle, piece, rate) * 256u;
+}
+
 }  // namespace
 
 TMTC::TMTC(std::int32_t deviceNumber) : TMidi(deviceNumber) {
@@ -295,12 +300,12 @@ void TMTC::SendQuarterFrame() {
     FCycleTime = FTime;
     FLeftOff = FTime;
   }
-  const std::uint8_t nibble = PieceNibble(FCycleTime, piece, FRate);
+  const std::uint32_t message = QuarterFrameMessage(FCycleTime, piece, FRate);
   if ((piece & 3) == 3) {
     AdvanceFrame(FTime, FRate);
     AdvanceFrame(FLeftOff, FRate);
   }
-  SendShortMessage(kQuarterFrameStatus + piece * 4096u + nibble * 256u);
+  SendShortMessage(message);
   FPiece = (piece + 1) & 7;
 }
 
@@ -383,6 +388,5 @@ void TMTC::SendPiece(const TMTCTime& cycleTime, std::uint8_t piece) {
   }
   FLeftOff = FTime;
   FPiece = static_cast<std::uint8_t>((piece + 1) & 7);
-  SendShortMessage(kQuarterFrameStatus + piece * 4096u +
-                   PieceNibble(cycleTime, piece, FRate) * 256u);
+  SendShortMessage(QuarterFrameMessage(cycleTime, piece, FRate));
 }

@@ -14,6 +14,7 @@
 
 #include "engine/FullFrame.h"
 #include "engine/MTCClass.h"
+#include "engine/SimulatedGenerator.h"
 #include "engine/TimeCodePrinter.h"
 #include "platform/standin/KernelControl.h"
 #include "platform/standin/MidiControl.h"
@@ -45,32 +46,11 @@ std::vector<TMessage> SentSince(std::size_t from) {
   return messages;
 }
 
-class Following : public testing::Test {
+class Following : public GeneratorOnSimulatedTime {
  protected:
-  void SetUp() override {
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::SetMidiOutDevices({{"Out 0"}});
-    standin::SetTimersManual(true);
-    standin::UseSimulatedTime(true);
-  }
-  void TearDown() override {
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::ResetKernel();
-  }
-
   // A player that plays from now on at the time code given.
   static TFollowTarget PlayingFrom(std::int64_t timeCodeUs, double rate = 1.0) {
     return {true, PerformanceMicroseconds(), timeCodeUs, rate};
-  }
-
-  // Milliseconds of simulated time, with the waking timer's tick in each.
-  static void Run(TMTC& mtc, int milliseconds) {
-    for (int i = 0; i < milliseconds; ++i) {
-      standin::AdvanceTime(1);
-      ASSERT_TRUE(standin::FireTimer(mtc.GetTimerId())) << "no timer runs";
-    }
   }
 };
 

@@ -8,27 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/FullFrame.h"
+#include "engine/SimulatedGenerator.h"
 #include "platform/standin/KernelControl.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
 
 namespace {
 
-class PlayerFollowerTest : public testing::Test {
+class PlayerFollowerTest : public GeneratorOnSimulatedTime {
  protected:
-  void SetUp() override {
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::SetMidiOutDevices({{"Out 0"}});
-    standin::SetTimersManual(true);
-    standin::UseSimulatedTime(true);
-  }
-  void TearDown() override {
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::ResetKernel();
-  }
-
   static TVlcWebSnapshot Snapshot(TPlayerState state, double seconds,
                                   TVlcWebConnection connection = TVlcWebConnection::Connected) {
     TVlcWebSnapshot snapshot;
@@ -38,15 +26,6 @@ class PlayerFollowerTest : public testing::Test {
     snapshot.Clock.AnchorUs = PerformanceMicroseconds();
     snapshot.Clock.AnchorSeconds = seconds;
     return snapshot;
-  }
-
-  static void Run(TMTC& mtc, int milliseconds) {
-    for (int i = 0; i < milliseconds; ++i) {
-      standin::AdvanceTime(1);
-      if (mtc.GetTimerId() != 0) {
-        standin::FireTimer(mtc.GetTimerId());
-      }
-    }
   }
 };
 
