@@ -12,12 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/e2e/window.sh
+source "$here/window.sh"
 # shellcheck source=tests/vlc/vlc.sh
 source "$root/tests/vlc/vlc.sh"
 
 MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
 INI=$DRIVE_C/mtc.ini
-MAIN=DoviVoveVidi
 FIGURES=$OUT_DIR/follow-figures.txt
 SAMPLES=$OUT_DIR/follow-vlc.polls
 DELAY_MS=${MTC_FOLLOW_DELAY_MS:-200}
@@ -27,28 +28,18 @@ PROBE=${MTC_VLCPROBE:-$root/build/linux/tools/vlcprobe}
 FOLLOWCHECK=${MTC_FOLLOWCHECK:-$root/build/linux/tools/followcheck}
 : >"$FIGURES"
 
-PLAY=(8 8)
-STOP=(89 8)
-DELAY=(325 39)
-VLC_BUTTON=(407 70)
-VLC_STATUS=(136 77)
-VLC_DIALOG="VLC folgen"
-VLC_FOLLOW=(8 8)
-VLC_HOST=(72 35)
-VLC_PORT_FIELD=(72 62)
-VLC_PASSWORD_FIELD=(72 89)
-
-figure() {
-  echo "figure: $*" | tee -a "$FIGURES"
+# The key strokes' player window (the start-up looks for it as always), then
+# the program from a fresh settings file; false when its window does not open.
+start_with_player() {
+  rm -f "$INI" "$MIDI_LOG"
+  start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
+  wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+  start_program mtc_e2e.exe
+  program=$started_pid
+  wait_until 40 main_window_open
 }
-main_window_open() {
-  [[ -n $(window_line "$MAIN") ]]
-}
-vlc_dialog_open() {
-  [[ -n $(window_line "$VLC_DIALOG") ]]
-}
-vlc_dialog_closed() {
-  ! vlc_dialog_open
+close_program_window() {
+  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
 }
 status_line() {
   child_text "$MAIN" "${VLC_STATUS[@]}"
@@ -86,12 +77,7 @@ ok "follow: a real VLC answers on 127.0.0.1:$VLC_PORT"
 # MTC_FOLLOW_FREE=1: the time code runs free as without following, while the
 # player runs at rate 1.001 for RATE_SECONDS; the benchmark reads the drift.
 if [[ ${MTC_FOLLOW_FREE:-0} == 1 ]]; then
-  rm -f "$INI" "$MIDI_LOG"
-  start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
-  wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
-  start_program mtc_e2e.exe
-  program=$started_pid
-  if ! wait_until 40 main_window_open; then
+  if ! start_with_player; then
     not_ok "free: the main window opens"
     finish
   fi
@@ -111,20 +97,14 @@ if [[ ${MTC_FOLLOW_FREE:-0} == 1 ]]; then
   fi
   figure "free_offset_drift_ms_per_min: $(sed -n 's/^free_offset_drift_ms_per_min: //p' \
     "$OUT_DIR/followcheck.txt")"
-  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
+  close_program_window
   wait_until 20 gone "$program"
   xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
   finish
 fi
 
 echo "# 1. following turned on in the window"
-rm -f "$INI" "$MIDI_LOG"
-# The key strokes' player window: the start-up looks for it as always.
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
-wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
-start_program mtc_e2e.exe
-program=$started_pid
-if ! wait_until 40 main_window_open; then
+if ! start_with_player; then
   not_ok "follow: the main window opens"
   finish
 fi
@@ -220,9 +200,6 @@ if wait_until 15 vlc_dialog_open; then
   wait_until 10 vlc_dialog_closed
 fi
 check "follow: the line says aus" wait_until 10 status_is "aus"
-close_program_window() {
-  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
-}
 close_program_window
 check "follow: the program ends" wait_until 20 gone "$program"
 xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null

@@ -7,37 +7,19 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/e2e/window.sh
+source "$here/window.sh"
 
 MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
 PLAYER_LOG=$RUN_DIR/player.log
 # "\mtc.ini" lies at the root of the current drive; the run folder is on C:.
 INI=$DRIVE_C/mtc.ini
 MEDIA="Probe - Akt 1.mp4"
-MAIN=DoviVoveVidi
 FIGURES=$OUT_DIR/figures.txt
 read -ra MONITOR <<<"$MONITOR_CMD"
 : >"$FIGURES"
 
-# Places of the main window's controls in its client area, as the form lays
-# them out.
-PLAY=(8 8)
-STOP=(89 8)
-RESET=(407 8)
-TITLE=(216 8)
-TIME=(8 41)
-DELAY=(325 39)
-MIDI=(407 39)
-FRAME_RATE=(56 73)
-
-figure() {
-  echo "figure: $*" | tee -a "$FIGURES"
-}
-
 # ---- helpers of this scenario --------------------------------------------
-
-main_window_open() {
-  [[ -n $(window_line "$MAIN") ]]
-}
 
 message_box_open() {
   [[ -n $(texts --class "#32770") ]]

@@ -4,22 +4,9 @@
 # message, OK saves the section "Extensions" at once with the password
 # protected, never in the clear; following is turned off again at the end.
 echo "# 9b. the settings of following VLC"
-VLC_DIALOG="VLC folgen"
-VLC_BUTTON=(407 70)
-VLC_STATUS=(136 77)
-VLC_FOLLOW=(8 8)
-VLC_HOST=(72 35)
-VLC_PORT=(72 62)
-VLC_PASSWORD=(72 89)
 VLC_SECRET="e2e-Geheimnis"
 ellipsis=$(printf '\xe2\x80\xa6')
 
-vlc_dialog_open() {
-  [[ -n $(window_line "$VLC_DIALOG") ]]
-}
-vlc_dialog_closed() {
-  ! vlc_dialog_open
-}
 # Clicks "VLC…" and waits for the dialog.
 open_vlc_dialog() {
   click_control "$MAIN" "${VLC_BUTTON[@]}" && wait_until 15 vlc_dialog_open
@@ -37,9 +24,9 @@ check_eq "vlc: the button reads VLC$ellipsis" "VLC$ellipsis" "$(child_text "$MAI
 check_eq "vlc: the status line reads aus" "aus" "$(child_text "$MAIN" "${VLC_STATUS[@]}")"
 before=$(ini_sum)
 if open_vlc_dialog; then
-  check_eq "vlc: the dialog shows the default port" "8080" "$(child_text "$VLC_DIALOG" "${VLC_PORT[@]}")"
+  check_eq "vlc: the dialog shows the default port" "8080" "$(child_text "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}")"
   click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
-  type_into "$VLC_DIALOG" "${VLC_PORT[@]}" "8099"
+  type_into "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}" "8099"
   xdotool key Escape
   check "vlc: Escape closes the dialog" wait_until 10 vlc_dialog_closed
   check_eq "vlc: after Escape the settings file is as it was" "$before" "$(ini_sum)"
@@ -52,8 +39,8 @@ fi
 if open_vlc_dialog; then
   click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
   type_into "$VLC_DIALOG" "${VLC_HOST[@]}" "127.0.0.1"
-  type_into "$VLC_DIALOG" "${VLC_PASSWORD[@]}" "$VLC_SECRET"
-  type_into "$VLC_DIALOG" "${VLC_PORT[@]}" "70000"
+  type_into "$VLC_DIALOG" "${VLC_PASSWORD_FIELD[@]}" "$VLC_SECRET"
+  type_into "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}" "70000"
   xdotool key Return
   if wait_until 15 message_box_open; then
     check_eq "vlc: a bad port is refused with a message" \
@@ -66,7 +53,7 @@ if open_vlc_dialog; then
   fi
   check_eq "vlc: nothing is saved for a bad port" "$before" "$(ini_sum)"
   screenshot vlc-settings-dialog "$(x_window "$VLC_DIALOG")"
-  type_into "$VLC_DIALOG" "${VLC_PORT[@]}" "8099"
+  type_into "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}" "8099"
   xdotool key Return
   check "vlc: OK closes the dialog" wait_until 10 vlc_dialog_closed
   if [[ -f $INI ]]; then
@@ -94,7 +81,7 @@ fi
 
 # Off again, so that the rest of the run works by key strokes as before.
 if open_vlc_dialog; then
-  check_eq "vlc: the dialog shows the saved port" "8099" "$(child_text "$VLC_DIALOG" "${VLC_PORT[@]}")"
+  check_eq "vlc: the dialog shows the saved port" "8099" "$(child_text "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}")"
   click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
   xdotool key Return
   check "vlc: OK closes the dialog again" wait_until 10 vlc_dialog_closed
