@@ -19,6 +19,10 @@
 # plays until a command says so (--no-playlist-autostart: VLC waits stopped
 # with the playlist loaded; --start-paused would bring every later start up
 # paused, pl_play included).
+#
+# With VLC_PLAYLIST set (paths, space-separated, readable by VLC_USER: see
+# tests/vlc/media.sh) the playlist holds those files instead, VLC_MEDIA the
+# first and VLC_MEDIA2 the second, if any.
 # Needs vlc-bin, vlc-plugin-base, sox and curl (scripts/install-deps).
 
 VLC_USER=${VLC_USER:-mtcvlc}
@@ -92,7 +96,7 @@ vlc__launch() {
   "${runner[@]}" vlc --config "$VLC_DIR/vlcrc" -I dummy --aout adummy --vout vdummy \
     --extraintf http --http-host 127.0.0.1 --http-port "$VLC_PORT" \
     --no-playlist-autostart --no-metadata-network-access "$@" \
-    "$VLC_MEDIA" "$VLC_MEDIA2" >>"$log" 2>&1 </dev/null &
+    "${VLC__PLAYLIST[@]}" >>"$log" 2>&1 </dev/null &
   VLC__RUNNER_PID=$!
   VLC__VIA_RUNUSER=${#runner[@]}
   deadline=$((SECONDS + VLC_START_SECONDS))
@@ -157,15 +161,22 @@ vlc_start() {
   fi
   VLC_DIR=$(mktemp -d "${TMPDIR:-/tmp}/mtcvlc.XXXXXX") || vlc__fail "no run folder" || return 1
   chmod 755 "$VLC_DIR"
-  VLC_MEDIA=$VLC_DIR/tone.wav
-  VLC_MEDIA2=$VLC_DIR/second.flac
-  # 16-bit mono keeps the file small (1.1 MB a minute); the player's clock
-  # does not care what it plays.
-  sox -q -n -r 48000 -c 1 -b 16 "$VLC_MEDIA" synth "$VLC_MEDIA_SECONDS" sine 440 vol 0.5 &&
-    sox -q -n -r 48000 -c 1 -b 16 --comment "TITLE=Zweiter Titel: Grüße" "$VLC_MEDIA2" \
-      synth "$(awk -v s="$VLC_MEDIA_SECONDS" 'BEGIN { print s / 2 }')" sine 660 vol 0.5 ||
-    vlc__fail "sox could not make the media" || return 1
-  chmod 644 "$VLC_MEDIA" "$VLC_MEDIA2"
+  if [[ -n ${VLC_PLAYLIST:-} ]]; then
+    read -r -a VLC__PLAYLIST <<<"$VLC_PLAYLIST"
+    VLC_MEDIA=${VLC__PLAYLIST[0]}
+    VLC_MEDIA2=${VLC__PLAYLIST[1]:-}
+  else
+    VLC_MEDIA=$VLC_DIR/tone.wav
+    VLC_MEDIA2=$VLC_DIR/second.flac
+    VLC__PLAYLIST=("$VLC_MEDIA" "$VLC_MEDIA2")
+    # 16-bit mono keeps the file small (1.1 MB a minute); the player's clock
+    # does not care what it plays.
+    sox -q -n -r 48000 -c 1 -b 16 "$VLC_MEDIA" synth "$VLC_MEDIA_SECONDS" sine 440 vol 0.5 &&
+      sox -q -n -r 48000 -c 1 -b 16 --comment "TITLE=Zweiter Titel: Grüße" "$VLC_MEDIA2" \
+        synth "$(awk -v s="$VLC_MEDIA_SECONDS" 'BEGIN { print s / 2 }')" sine 660 vol 0.5 ||
+      vlc__fail "sox could not make the media" || return 1
+    chmod 644 "$VLC_MEDIA" "$VLC_MEDIA2"
+  fi
   VLC_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
   local attempt status
   for attempt in 1 2 3 4 5; do
