@@ -14,13 +14,13 @@ constexpr double kSpeedErrors = 3.0;
 
 }  // namespace
 
-void TMediaLength::Reset(std::int32_t floorSeconds) {
+void TMediaLength::Reset(std::int64_t floorSeconds) {
   *this = TMediaLength();
   FFloor = floorSeconds;
   FConfirmed = {static_cast<double>(floorSeconds), floorSeconds + 1.0};
 }
 
-void TMediaLength::Report(double fraction, std::int32_t timeSeconds) {
+void TMediaLength::Report(double fraction, std::int64_t timeSeconds) {
   FHasProvisional = false;
   if (!FReportsAgree || !(fraction > 0.0) || fraction > 1.0 || timeSeconds < 0) {
     return;

@@ -10,12 +10,12 @@
 class TMediaLength {
  public:
   // A new medium of at least `floorSeconds` and less than one second more.
-  void Reset(std::int32_t floorSeconds);
+  void Reset(std::int64_t floorSeconds);
   // The newest report: `timeSeconds` is the floor of `fraction` times the
   // length. It counts at once but stays provisional until Confirm: the player
   // reads its time and its fraction one after the other, and an update in
   // between pairs them wrongly; the next report replaces a provisional one.
-  void Report(double fraction, std::int32_t timeSeconds);
+  void Report(double fraction, std::int64_t timeSeconds);
   // A second poll showed the same pair.
   void Confirm();
   // The lengths the fraction's speed allows for a player that keeps the rate
@@ -57,7 +57,7 @@ class TMediaLength {
   TRange Likely() const;
   TRange Possible() const;
 
-  std::int32_t FFloor = 0;
+  std::int64_t FFloor = 0;
   TRange FConfirmed;
   TRange FProvisional;
   bool FHasProvisional = false;

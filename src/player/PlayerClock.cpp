@@ -46,20 +46,6 @@ double SaneRate(double rate) {
 
 }  // namespace
 
-const char* PlayerStateName(TPlayerState state) {
-  switch (state) {
-    case TPlayerState::Playing:
-      return "playing";
-    case TPlayerState::Paused:
-      return "paused";
-    case TPlayerState::Stopped:
-      return "stopped";
-    case TPlayerState::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
 double TPlayerClockModel::PositionAt(std::int64_t ourUs) const {
   switch (State) {
     case TPlayerState::Playing:

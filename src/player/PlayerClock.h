@@ -15,30 +15,7 @@
 
 #include "player/MediaLength.h"
 #include "player/PlayerLineFit.h"
-
-enum class TPlayerState { Unknown, Stopped, Paused, Playing };
-
-// The state as VLC's status names it ("playing", "paused", "stopped"), or
-// "unknown".
-const char* PlayerStateName(TPlayerState state);
-
-// One answer of the player. A poll that failed carries the state Unknown.
-struct TPlayerPoll {
-  // Our clock, microseconds: the request left at SentUs and its answer was
-  // in at ReceivedUs. The player read its status in between.
-  std::int64_t SentUs = 0;
-  std::int64_t ReceivedUs = 0;
-  TPlayerState State = TPlayerState::Unknown;
-  // Both floored by the player.
-  std::int32_t TimeSeconds = 0;
-  std::int32_t LengthSeconds = 0;
-  // 0..1 of the length, fine-grained.
-  double Position = 0.0;
-  // The playback rate the player was asked for: a hint of the clock's speed.
-  double Rate = 1.0;
-  // Whatever names the medium: a new one means a new file.
-  std::string Title;
-};
+#include "player/PlayerPoll.h"
 
 // The estimate at one moment, small enough to copy to the timer thread.
 struct TPlayerClockModel {
@@ -87,7 +64,7 @@ class TPlayerClock {
     std::int64_t LatestReadUs = 0;
     std::int64_t ReadUs = 0;
     TPlayerState State = TPlayerState::Unknown;
-    std::int32_t TimeSeconds = 0;
+    std::int64_t TimeSeconds = 0;
     double Position = 0.0;
     double Rate = 1.0;
   };
@@ -160,7 +137,7 @@ class TPlayerClock {
 
   // The medium being played.
   std::string FTitle;
-  std::int32_t FLengthSeconds = -1;
+  std::int64_t FLengthSeconds = -1;
   bool FFine = false;
   double FScale = 1.0;
   double FRateHint = 1.0;

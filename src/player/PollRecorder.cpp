@@ -22,9 +22,10 @@ void TPollRecorder::Record(const TPlayerPoll& poll) {
     return;
   }
   // The fraction with all its digits: the clock reads the length from them.
-  std::fprintf(FFile.Get(), "%lld %lld %s %ld %ld %.17g %.6f %s\n",
+  std::fprintf(FFile.Get(), "%lld %lld %s %lld %lld %.17g %.6f %s\n",
                static_cast<long long>(poll.SentUs), static_cast<long long>(poll.ReceivedUs),
-               PlayerStateName(poll.State), static_cast<long>(poll.TimeSeconds),
-               static_cast<long>(poll.LengthSeconds), poll.Position, poll.Rate, poll.Title.c_str());
+               PlayerStateName(poll.State), static_cast<long long>(poll.TimeSeconds),
+               static_cast<long long>(poll.LengthSeconds), poll.Position, poll.Rate,
+               poll.Title.c_str());
   std::fflush(FFile.Get());
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/UniqueHandle.h"
-#include "player/PlayerClock.h"
+#include "player/PlayerPoll.h"
 
 class TPollRecorder {
  public:

@@ -42,22 +42,22 @@ double Number(const json& object, const char* name) {
   return number;
 }
 
-TVlcState StateOf(const json& object) {
+TPlayerState StateOf(const json& object) {
   const json& value = Field(object, "state");
   if (!value.is_string()) {
     throw TBadReply{"\"state\" is not a text"};
   }
   const auto& name = value.get_ref<const std::string&>();
   if (name == "playing") {
-    return TVlcState::Playing;
+    return TPlayerState::Playing;
   }
   if (name == "paused") {
-    return TVlcState::Paused;
+    return TPlayerState::Paused;
   }
   if (name == "stopped") {
-    return TVlcState::Stopped;
+    return TPlayerState::Stopped;
   }
-  return TVlcState::Unknown;
+  return TPlayerState::Unknown;
 }
 
 // The title only labels the window: metadata of an odd shape leaves it empty
@@ -84,18 +84,18 @@ std::string TitleOf(const json& reply) {
   return {};
 }
 
-TVlcStatus StatusOf(const json& reply) {
+TPlayerPoll StatusOf(const json& reply) {
   if (!reply.is_object()) {
     throw TBadReply{"not a JSON object"};
   }
-  TVlcStatus status;
+  TPlayerPoll status;
   status.State = StateOf(reply);
-  status.Time = WholeNumber(reply, "time");
-  status.Length = WholeNumber(reply, "length");
+  status.TimeSeconds = WholeNumber(reply, "time");
+  status.LengthSeconds = WholeNumber(reply, "length");
   status.Position = Number(reply, "position");
   status.Rate = Number(reply, "rate");
   status.CurrentPlId = WholeNumber(reply, "currentplid");
-  if (status.Time < 0 || status.Length < 0) {
+  if (status.TimeSeconds < 0 || status.LengthSeconds < 0) {
     throw TBadReply{"negative \"time\" or \"length\""};
   }
   if (status.Position < 0.0 || status.Position > 1.0) {
@@ -113,7 +113,7 @@ TVlcStatus StatusOf(const json& reply) {
 TVlcStatusParse ParseVlcStatus(std::string_view reply) {
   TVlcStatusParse result;
   try {
-    result.Status = StatusOf(json::parse(reply));
+    result.Poll = StatusOf(json::parse(reply));
   } catch (const TBadReply& bad) {
     result.Error = bad.Reason;
   } catch (const json::exception& e) {
@@ -124,18 +124,4 @@ TVlcStatusParse ParseVlcStatus(std::string_view reply) {
     result.Error = e.what();
   }
   return result;
-}
-
-const char* VlcStateName(TVlcState state) {
-  switch (state) {
-    case TVlcState::Playing:
-      return "playing";
-    case TVlcState::Paused:
-      return "paused";
-    case TVlcState::Stopped:
-      return "stopped";
-    case TVlcState::Unknown:
-      break;
-  }
-  return "unknown";
 }

@@ -10,20 +10,6 @@ namespace {
 
 constexpr char kStatusPath[] = "/requests/status.json";
 
-TPlayerState PlayerStateOf(TVlcState state) {
-  switch (state) {
-    case TVlcState::Playing:
-      return TPlayerState::Playing;
-    case TVlcState::Paused:
-      return TPlayerState::Paused;
-    case TVlcState::Stopped:
-      return TPlayerState::Stopped;
-    case TVlcState::Unknown:
-      break;
-  }
-  return TPlayerState::Unknown;
-}
-
 }  // namespace
 
 std::string VlcWebPath(const std::optional<TVlcWebOrder>& order, bool playerStopped) {
@@ -93,23 +79,19 @@ void TVlcWebPoller::Take(const TVlcHttpReply& reply, TPlayerPoll poll) {
     return Lost(TVlcWebConnection::BadReply,
                 "VLC antwortet mit HTTP " + std::to_string(reply.Status));
   }
-  const TVlcStatusParse parsed = ParseVlcStatus(reply.Body);
-  if (!parsed.Status) {
+  TVlcStatusParse parsed = ParseVlcStatus(reply.Body);
+  if (!parsed.Poll) {
     return Lost(TVlcWebConnection::BadReply, "unlesbare Antwort von VLC");
   }
-  const TVlcStatus& status = *parsed.Status;
-  poll.State = PlayerStateOf(status.State);
-  poll.TimeSeconds = static_cast<std::int32_t>(std::min<std::int64_t>(status.Time, INT32_MAX));
-  poll.LengthSeconds = static_cast<std::int32_t>(std::min<std::int64_t>(status.Length, INT32_MAX));
-  poll.Position = status.Position;
-  poll.Rate = status.Rate;
-  poll.Title = status.Title;
+  parsed.Poll->SentUs = poll.SentUs;
+  parsed.Poll->ReceivedUs = poll.ReceivedUs;
+  poll = std::move(*parsed.Poll);
   FClock.Update(poll);
   FRecorder.Record(poll);
   FPlayerState = poll.State;
   FSnapshot.Connection = TVlcWebConnection::Connected;
   FSnapshot.Detail.clear();
-  FSnapshot.Title = Utf8ToWindows1252(status.Title);
+  FSnapshot.Title = Utf8ToWindows1252(poll.Title);
   FSnapshot.Clock = FClock.Model();
 }
 

@@ -23,7 +23,7 @@ std::string Fixture(const std::string& name) {
 
 struct RealReply {
   const char* file;
-  TVlcState state;
+  TPlayerState state;
   std::int64_t time;
   std::int64_t length;
   double position;
@@ -39,12 +39,12 @@ TEST_P(RealReplyTest, ReadsWhatThePlayerSaid) {
   const std::string reply = Fixture(c.file);
   ASSERT_FALSE(reply.empty()) << "fixture " << c.file << " missing";
   const TVlcStatusParse parsed = ParseVlcStatus(reply);
-  ASSERT_TRUE(parsed.Status) << parsed.Error;
+  ASSERT_TRUE(parsed.Poll) << parsed.Error;
   EXPECT_TRUE(parsed.Error.empty());
-  const TVlcStatus& s = *parsed.Status;
+  const TPlayerPoll& s = *parsed.Poll;
   EXPECT_EQ(s.State, c.state);
-  EXPECT_EQ(s.Time, c.time);
-  EXPECT_EQ(s.Length, c.length);
+  EXPECT_EQ(s.TimeSeconds, c.time);
+  EXPECT_EQ(s.LengthSeconds, c.length);
   EXPECT_DOUBLE_EQ(s.Position, c.position);
   EXPECT_DOUBLE_EQ(s.Rate, c.rate);
   EXPECT_EQ(s.Title, c.title);
@@ -56,12 +56,13 @@ TEST_P(RealReplyTest, ReadsWhatThePlayerSaid) {
 // and a FLAC file whose metadata title (raw UTF-8) wins over its file name.
 INSTANTIATE_TEST_SUITE_P(
     VlcStatusCaptured, RealReplyTest,
-    ::testing::Values(RealReply{"stopped.json", TVlcState::Stopped, 0, 0, 0.0, 1.0, "", -1},
-                      RealReply{"playing.json", TVlcState::Playing, 12, 600, 0.020733591169119,
+    ::testing::Values(RealReply{"stopped.json", TPlayerState::Stopped, 0, 0, 0.0, 1.0, "", -1},
+                      RealReply{"playing.json", TPlayerState::Playing, 12, 600, 0.020733591169119,
                                 1.0010010004044, "tone.wav", 4},
-                      RealReply{"paused.json", TVlcState::Paused, 121, 600, 0.20249903202057,
+                      RealReply{"paused.json", TPlayerState::Paused, 121, 600, 0.20249903202057,
                                 1.0010010004044, "tone.wav", 4},
-                      RealReply{"titled.json", TVlcState::Playing, 1, 300, 0.0051745879463851, 1.0,
+                      RealReply{"titled.json", TPlayerState::Playing, 1, 300, 0.0051745879463851,
+                                1.0,
                                 "Zweiter Titel: Gr\xC3\xBC\xC3\x9F"
                                 "e",
                                 3}),
@@ -135,7 +136,7 @@ class BrokenReplyTest : public ::testing::TestWithParam<BrokenReply> {};
 TEST_P(BrokenReplyTest, FailsWithAReason) {
   const BrokenReply& c = GetParam();
   const TVlcStatusParse parsed = ParseVlcStatus(c.reply());
-  EXPECT_FALSE(parsed.Status);
+  EXPECT_FALSE(parsed.Poll);
   EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
 }
 
@@ -144,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(VlcStatusSpoilt, BrokenReplyTest, ::testing::ValuesIn(k
 
 TEST(VlcStatusTest, GoodReplyOfTheBrokenCasesIsGood) {
   const TVlcStatusParse parsed = ParseVlcStatus(GoodReply().dump());
-  ASSERT_TRUE(parsed.Status) << parsed.Error;
-  EXPECT_EQ(parsed.Status->Title, "tone.wav");
+  ASSERT_TRUE(parsed.Poll) << parsed.Error;
+  EXPECT_EQ(parsed.Poll->Title, "tone.wav");
 }
 
 TEST(VlcStatusTest, AStateOfALaterVlcIsUnknownButTheRestIsRead) {
   json reply = GoodReply();
   reply["state"] = "buffering";
   const TVlcStatusParse parsed = ParseVlcStatus(reply.dump());
-  ASSERT_TRUE(parsed.Status) << parsed.Error;
-  EXPECT_EQ(parsed.Status->State, TVlcState::Unknown);
-  EXPECT_EQ(parsed.Status->Time, 12);
+  ASSERT_TRUE(parsed.Poll) << parsed.Error;
+  EXPECT_EQ(parsed.Poll->State, TPlayerState::Unknown);
+  EXPECT_EQ(parsed.Poll->TimeSeconds, 12);
 }
 
 struct TitleCase {
@@ -174,8 +175,8 @@ TEST_P(TitleTest, TitleComesFromTheMetadata) {
     reply["information"] = json::parse(GetParam().information);
   }
   const TVlcStatusParse parsed = ParseVlcStatus(reply.dump());
-  ASSERT_TRUE(parsed.Status) << parsed.Error;
-  EXPECT_EQ(parsed.Status->Title, GetParam().title);
+  ASSERT_TRUE(parsed.Poll) << parsed.Error;
+  EXPECT_EQ(parsed.Poll->Title, GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,10 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VlcStatusTest, StateNamesAreVlcs) {
-  EXPECT_STREQ(VlcStateName(TVlcState::Playing), "playing");
-  EXPECT_STREQ(VlcStateName(TVlcState::Paused), "paused");
-  EXPECT_STREQ(VlcStateName(TVlcState::Stopped), "stopped");
-  EXPECT_STREQ(VlcStateName(TVlcState::Unknown), "unknown");
+  EXPECT_STREQ(PlayerStateName(TPlayerState::Playing), "playing");
+  EXPECT_STREQ(PlayerStateName(TPlayerState::Paused), "paused");
+  EXPECT_STREQ(PlayerStateName(TPlayerState::Stopped), "stopped");
+  EXPECT_STREQ(PlayerStateName(TPlayerState::Unknown), "unknown");
 }
 
 }  // namespace

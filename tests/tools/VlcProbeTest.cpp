@@ -14,31 +14,37 @@ namespace vlcprobe {
 namespace {
 
 TEST(PollLineTest, PrintsStampsStateNumbersAndTitle) {
-  TVlcStatus status;
-  status.State = TVlcState::Playing;
-  status.Time = 12;
-  status.Length = 600;
-  status.Position = 0.0208097541026;
-  status.Rate = 1.0010010004044;
-  status.Title =
+  TPlayerPoll poll;
+  poll.SentUs = 1000;
+  poll.ReceivedUs = 22500;
+  poll.State = TPlayerState::Playing;
+  poll.TimeSeconds = 12;
+  poll.LengthSeconds = 600;
+  poll.Position = 0.0208097541026;
+  poll.Rate = 1.0010010004044;
+  poll.Title =
       "Zweiter Titel: Gr\xC3\xBC\xC3\x9F"
       "e";
-  EXPECT_EQ(PollLine(1000, 22500, status),
+  EXPECT_EQ(PollLine(poll),
             "1000 22500 playing 12 600 0.020809754 1.001001 Zweiter Titel: Gr\xC3\xBC\xC3\x9F"
             "e");
 }
 
 TEST(PollLineTest, AnEmptyTitleLeavesTheSeparatorBeforeIt) {
-  TVlcStatus status;
-  status.State = TVlcState::Stopped;
-  EXPECT_EQ(PollLine(5, 6, status), "5 6 stopped 0 0 0.000000000 1.000000 ");
+  TPlayerPoll poll;
+  poll.SentUs = 5;
+  poll.ReceivedUs = 6;
+  poll.State = TPlayerState::Stopped;
+  EXPECT_EQ(PollLine(poll), "5 6 stopped 0 0 0.000000000 1.000000 ");
 }
 
 TEST(PollLineTest, TitlesAndErrorsStayOnOneLine) {
-  TVlcStatus status;
-  status.State = TVlcState::Unknown;
-  status.Title = "a\nb\rc";
-  EXPECT_EQ(PollLine(1, 2, status), "1 2 unknown 0 0 0.000000000 1.000000 a b c");
+  TPlayerPoll poll;
+  poll.SentUs = 1;
+  poll.ReceivedUs = 2;
+  poll.State = TPlayerState::Unknown;
+  poll.Title = "a\nb\rc";
+  EXPECT_EQ(PollLine(poll), "1 2 unknown 0 0 0.000000000 1.000000 a b c");
   EXPECT_EQ(PollErrorLine(1, 2, "HTTP 401\n(wrong password)"),
             "1 2 error HTTP 401 (wrong password)");
 }

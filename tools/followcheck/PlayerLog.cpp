@@ -8,9 +8,9 @@ namespace followcheck {
 
 namespace {
 
-std::optional<TVlcState> StateOf(const std::string& name) {
-  for (TVlcState state : {TVlcState::Playing, TVlcState::Paused, TVlcState::Stopped}) {
-    if (name == VlcStateName(state)) {
+std::optional<TPlayerState> StateOf(const std::string& name) {
+  for (TPlayerState state : {TPlayerState::Playing, TPlayerState::Paused, TPlayerState::Stopped}) {
+    if (name == PlayerStateName(state)) {
       return state;
     }
   }

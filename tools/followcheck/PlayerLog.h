@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "player/VlcStatus.h"
+#include "player/PlayerPoll.h"
 
 namespace followcheck {
 
 struct PlayerSample {
   std::int64_t SentUs = 0;
   std::int64_t ReceivedUs = 0;
-  TVlcState State = TVlcState::Unknown;
+  TPlayerState State = TPlayerState::Unknown;
   std::int64_t TimeSeconds = 0;
   std::int64_t LengthSeconds = 0;
   double Position = 0.0;

@@ -51,18 +51,18 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
     }
   };
   for (const PlayerSample& sample : log.Samples) {
-    const bool playing = sample.State == TVlcState::Playing;
+    const bool playing = sample.State == TPlayerState::Playing;
     if (!playing) {
-      if (open && sample.State == TVlcState::Paused) {
+      if (open && sample.State == TPlayerState::Paused) {
         FPauses.push_back({previous->SentUs, sample.SentUs, sample.SentUs, std::nullopt});
       } else if (!FPauses.empty() && !FPauses.back().ResumedUs &&
-                 sample.State == TVlcState::Paused) {
+                 sample.State == TPlayerState::Paused) {
         FPauses.back().LastPausedUs = sample.SentUs;
       }
       close();
     } else {
       if (!FPauses.empty() && !FPauses.back().ResumedUs && previous != nullptr &&
-          previous->State == TVlcState::Paused) {
+          previous->State == TPlayerState::Paused) {
         FPauses.back().ResumedUs = sample.SentUs;
       }
       const double length = std::max<double>(1.0, static_cast<double>(sample.LengthSeconds));
@@ -78,7 +78,8 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
       // goes on from where the last one was.
       const bool newRate = open && !jumped && sample.Rate != open->Run.Rate;
       if (jumped || !open || newRate) {
-        const bool resumed = !open && previous != nullptr && previous->State == TVlcState::Paused;
+        const bool resumed =
+            !open && previous != nullptr && previous->State == TPlayerState::Paused;
         close();
         open = RunData{};
         open->Run.StartUs = sample.SentUs;
@@ -127,7 +128,7 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
   double lowest = 0.0;
   double highest = 1e12;
   for (const PlayerSample& sample : log.Samples) {
-    if (sample.State != TVlcState::Stopped && sample.Position > 0.0) {
+    if (sample.State != TPlayerState::Stopped && sample.Position > 0.0) {
       lowest = std::max(lowest, static_cast<double>(sample.TimeSeconds) / sample.Position);
       highest = std::min(highest, static_cast<double>(sample.TimeSeconds + 1) / sample.Position);
     }

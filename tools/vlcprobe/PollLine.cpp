@@ -19,14 +19,13 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-std::string PollLine(std::int64_t sentMicroseconds, std::int64_t receivedMicroseconds,
-                     const TVlcStatus& status) {
+std::string PollLine(const TPlayerPoll& poll) {
   char numbers[160];
   std::snprintf(numbers, sizeof numbers,
-                "%" PRId64 " %" PRId64 " %s %" PRId64 " %" PRId64 " %.9f %.6f ", sentMicroseconds,
-                receivedMicroseconds, VlcStateName(status.State), status.Time, status.Length,
-                status.Position, status.Rate);
-  return numbers + OneLine(status.Title);
+                "%" PRId64 " %" PRId64 " %s %" PRId64 " %" PRId64 " %.9f %.6f ", poll.SentUs,
+                poll.ReceivedUs, PlayerStateName(poll.State), poll.TimeSeconds, poll.LengthSeconds,
+                poll.Position, poll.Rate);
+  return numbers + OneLine(poll.Title);
 }
 
 std::string PollErrorLine(std::int64_t sentMicroseconds, std::int64_t receivedMicroseconds,

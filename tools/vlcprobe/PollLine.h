@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "player/VlcStatus.h"
+#include "player/PlayerPoll.h"
 
 namespace vlcprobe {
 
-std::string PollLine(std::int64_t sentMicroseconds, std::int64_t receivedMicroseconds,
-                     const TVlcStatus& status);
+std::string PollLine(const TPlayerPoll& poll);
 std::string PollErrorLine(std::int64_t sentMicroseconds, std::int64_t receivedMicroseconds,
                           const std::string& error);
 

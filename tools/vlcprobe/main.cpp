@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "player/VlcStatus.h"
 #include "vlcprobe/PollLine.h"
 #include "vlcprobe/ProbeOptions.h"
 #include "vlcprobe/RawClock.h"
@@ -45,11 +46,13 @@ Exchanged Exchange(StatusClient& client, const std::string& command) {
   if (!reply.ok) {
     return {PollErrorLine(sent, received, reply.error), false};
   }
-  const TVlcStatusParse parsed = ParseVlcStatus(reply.body);
-  if (!parsed.Status) {
+  TVlcStatusParse parsed = ParseVlcStatus(reply.body);
+  if (!parsed.Poll) {
     return {PollErrorLine(sent, received, parsed.Error), false};
   }
-  return {PollLine(sent, received, *parsed.Status), true};
+  parsed.Poll->SentUs = sent;
+  parsed.Poll->ReceivedUs = received;
+  return {PollLine(*parsed.Poll), true};
 }
 
 int SendOne(StatusClient& client, const std::string& command) {
