@@ -106,7 +106,8 @@ void TPlayerClock::Update(const TPlayerPoll& poll) {
     if (IsNewMedium(poll)) {
       // A medium whose length was not known yet is the same one becoming
       // known, not a new one.
-      const bool becameKnown = FLengthSeconds == 0 && (FTitle.empty() || FTitle == poll.Title);
+      const bool becameKnown = FLengthSeconds == 0 && poll.CurrentPlId == FPlId &&
+                               (FTitle.empty() || FTitle == poll.Title);
       StartMedium(poll);
       if (!becameKnown && FModel.State != TPlayerState::Unknown) {
         Jump();
@@ -143,11 +144,13 @@ bool TPlayerClock::IsOpening(const TPlayerPoll& poll) {
 }
 
 bool TPlayerClock::IsNewMedium(const TPlayerPoll& poll) const {
-  return poll.Title != FTitle || poll.LengthSeconds != FLengthSeconds;
+  // The playlist item tells another medium of the same title and length.
+  return poll.CurrentPlId != FPlId || poll.Title != FTitle || poll.LengthSeconds != FLengthSeconds;
 }
 
 void TPlayerClock::StartMedium(const TPlayerPoll& poll) {
   FTitle = poll.Title;
+  FPlId = poll.CurrentPlId;
   FLengthSeconds = poll.LengthSeconds;
   FFine = poll.LengthSeconds >= 1;
   FLength.Reset(poll.LengthSeconds);

@@ -137,6 +137,7 @@ class TPlayerClock {
 
   // The medium being played.
   std::string FTitle;
+  std::int64_t FPlId = -1;
   std::int64_t FLengthSeconds = -1;
   bool FFine = false;
   double FScale = 1.0;

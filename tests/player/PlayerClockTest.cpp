@@ -237,6 +237,15 @@ const std::vector<TScenario> kScenarios{
      {kPlay, {15.0, TAction::NewFile, 200.3, "second.flac"}},
      30.0,
      2},
+    // The next item of the playlist under the same title and the same
+    // floored length, but of another true length: only the playlist id
+    // tells it is another medium, whose length must be found afresh.
+    {"NextItemOfTheSameTitle",
+     sim::TVlcBehaviour{},
+     sim::TPollerBehaviour{},
+     {kPlay, {40.0, TAction::NewFile, 600.2, "tone.wav"}},
+     80.0,
+     2},
 };
 
 struct TSimulatedRun {

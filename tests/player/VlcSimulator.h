@@ -132,6 +132,7 @@ class TSimulatedVlc {
       // Recorded with nine decimals.
       poll.Position = std::round(FReported / FLength * 1e9) / 1e9;
       poll.Title = FTitle;
+      poll.CurrentPlId = FPlId;
     }
     FNextSendUs = poll.ReceivedUs + FPoller.GapUs + Jitter(FPoller.GapJitterUs);
     return poll;
@@ -256,6 +257,7 @@ class TSimulatedVlc {
       case TAction::NewFile:
         FLength = step.Value;
         FTitle = step.Title;
+        ++FPlId;
         [[fallthrough]];
       case TAction::Play:
         FReported = 0.0;
@@ -311,6 +313,8 @@ class TSimulatedVlc {
   double FRate = 1.0;
   double FLength;
   std::string FTitle;
+  // The playlist item: each new file is the next one.
+  std::int64_t FPlId = 3;
 };
 
 }  // namespace sim
