@@ -198,6 +198,47 @@ TEST_F(VlcSettingsButton, TheStatusLineSaysHowThePlayersWebInterfaceAnswers) {
   }
 }
 
+// Waits in real time, as the remote's worker polls, until the predicate holds.
+template <typename TPredicate>
+bool WaitFor(TPredicate holds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(VlcSettingsButton, ANewRemoteThatFailsLeavesTheTimeCodeWhereTheOldOneStoppedIt) {
+  // The player's clock takes it for playing only once its reports move.
+  standin::UseSimulatedTime(false);
+  standin::VlcWebPlayer vlc("127.0.0.1", 8096, "geheim");
+  vlc.SetDelayMilliseconds(0);
+  vlc.Play();
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n"
+      "[Extensions]\r\nFollowVlc=1\r\nVlcPort=8096\r\nVlcPassword=" +
+      ProtectForUser("geheim") + "\r\n");
+  TTB& tb = Start();
+  ASSERT_TRUE(WaitFor([&tb] { return tb.GetMTC()->IsFollowing(); }));
+  // Another port, where nothing answers: the old remote's playing player is
+  // no reason for the new one's first failure to start the time code.
+  ClickWith([](TVlcSettingsDialog& d) {
+    headless::Type(*d.ePort, "8095");
+    headless::Click(*d.bOk);
+  });
+  ASSERT_NE(tb.GetVlcWeb(), nullptr);
+  ASSERT_TRUE(WaitFor(
+      [&tb] { return tb.GetVlcWeb()->Snapshot().Connection != TVlcWebConnection::Connecting; }));
+  EXPECT_EQ(tb.GetVlcWeb()->Snapshot().Connection, TVlcWebConnection::Unreachable);
+  EXPECT_FALSE(tb.GetMTC()->IsFollowing());
+  EXPECT_FALSE(tb.GetMTC()->IsRunning());
+  app.reset();
+  form = nullptr;
+}
+
 }  // namespace
 
 #endif
