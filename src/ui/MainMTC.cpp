@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "base/NumberText.h"
@@ -15,14 +14,6 @@
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
-
-// The wait takes a signed 32-bit count. Only the most negative delays ask for
-// more (their wait is the delay's magnitude plus one timer period); they wait
-// as long as the count can say.
-std::int32_t ClampToWait(std::int64_t milliseconds) {
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(milliseconds, std::numeric_limits<std::int32_t>::max()));
-}
 
 // The number of the device of that name; -1 when none has it.
 std::int32_t IndexOfName(const TStrArray& names, const std::string& name) {
@@ -184,8 +175,11 @@ void TTB::FormCreate(TObject*) {
       rateCode = RateCode(TFrameRate::fr25);
     }
     cbFrameRate->SetItemIndex(rateCode);
-    FMTC->SetFrameRate(FrameRateOfCode(static_cast<std::uint8_t>(rateCode)));
+    FTransport = std::make_unique<TTransport>(*FMTC, &WaitPumpingMessages);
+    FTransport->SetFrameRate(FrameRateOfCode(static_cast<std::uint8_t>(rateCode)));
+    FTransport->SetDelayMs(FSettings->GetInteger(kSlotDelay));
     FVLC = std::make_unique<TVLC>();
+    FTransport->UseKeys(FVLC.get());
     // A password that cannot be read back (another user's file) is no
     // password; the stored text stays until the user enters a new one.
     FVlcPassword = UnprotectForUser(FSettings->Extensions().VlcPassword).value_or("");
@@ -254,14 +248,12 @@ void TTB::FormClose(TObject*, TCloseAction& action) {
       return;
     }
   }
-  ++FStartCancels;
+  FTransport->CancelStart();
 }
 
 void TTB::FormDestroy(TObject*) {
-  // The remote's worker reports to the follower, which moves the generator:
-  // it ends first.
-  FVlcWeb.reset();
-  FFollower.reset();
+  // The transport and its remote's worker move the generator: they end first.
+  FTransport.reset();
   FMTC.reset();
   FVLC.reset();
   FSettings.reset();
@@ -275,10 +267,10 @@ void TTB::SettingsBeforeSave(TSettings&) {
 }
 
 void TTB::ShowTime() {
-  if (FMTC == nullptr) {
+  if (FTransport == nullptr) {
     return;
   }
-  const TMTCTime time = FMTC->GetTime();
+  const TMTCTime time = FTransport->Time();
   char text[32];
   std::snprintf(text, sizeof text, "%2.2d:%2.2d:%2.2d:%2.2d", time.Hours, time.Minutes,
                 time.Seconds, time.Frames);
@@ -291,8 +283,8 @@ void TTB::Timer1Timer(TObject*) {
   }
   ShowTime();
   ShowVlcStatus();
-  if (FollowsPlayer()) {
-    const TVlcWebSnapshot snapshot = FVlcWeb->Snapshot();
+  if (FTransport->FollowsPlayer()) {
+    const TVlcWebSnapshot snapshot = FTransport->Remote()->Snapshot();
     bPlayPause->SetCaption(snapshot.Clock.State == TPlayerState::Playing ? "Pause" : "Play");
     lVLCTitle->SetCaption(snapshot.Title);
   } else if (FTitleRefreshCount > 0) {
@@ -305,84 +297,41 @@ void TTB::bPlayPauseClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  if (FollowsPlayer()) {
-    // The player says what it does; the time code follows it, so the two
-    // cannot get out of step as a toggling key could make them.
-    if (FVlcWeb->Snapshot().Clock.State == TPlayerState::Playing) {
-      FVlcWeb->Pause();
-      bPlayPause->SetCaption("Play");
-    } else {
-      FVlcWeb->Play();
-      bPlayPause->SetCaption("Pause");
-    }
-    FTitleRefreshCount = 2;
-    return;
-  }
-  if (FMTC->IsRunning()) {
-    FMTC->StopTimer();
-    bPlayPause->SetCaption("Play");
-    FVLC->PlayPause();
-  } else {
-    // What a receiver sees start is the first quarter frame, and that leaves
-    // one timer period after StartTimer: the delay counts from there, so the
-    // timer starts one period earlier than the key and the delay alone say.
-    const std::int64_t timerAfterKey =
-        std::int64_t{FSettings->GetInteger(kSlotDelay)} - TMTC::TimerPeriodMs;
-    const std::uint32_t cancelsBefore = FStartCancels;
-    if (timerAfterKey > 0) {
-      FVLC->PlayPause();
-      WaitPumpingMessages(ClampToWait(timerAfterKey));
-      if (FStartCancels == cancelsBefore) {
-        FMTC->StartTimer();
-      }
-    } else {
-      FMTC->StartTimer();
-      WaitPumpingMessages(ClampToWait(-timerAfterKey));
-      if (FStartCancels == cancelsBefore) {
-        FVLC->PlayPause();
-      }
-    }
-    // After a Stop the caption stays as the Stop left it, matching a stopped
-    // player and time code.
-    if (FStartCancels == cancelsBefore) {
-      bPlayPause->SetCaption("Pause");
-    }
+  const bool following = FTransport->FollowsPlayer();
+  // After a Stop during the start's wait the caption stays as the Stop left
+  // it, matching a stopped player and time code.
+  if (const std::optional<bool> playing = FTransport->PlayPause()) {
+    bPlayPause->SetCaption(*playing ? "Pause" : "Play");
   }
   FTitleRefreshCount = 2;
-  ShowTime();
+  // Following, the time shows at the next tick, as the player moves it.
+  if (!following) {
+    ShowTime();
+  }
 }
 
 void TTB::bStopClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  ++FStartCancels;
-  if (FollowsPlayer()) {
-    // The player's stop reaches the time code through the follower, which
-    // stops it and sends the zero pieces.
-    FVlcWeb->Stop();
-    bPlayPause->SetCaption("Play");
-    FTitleRefreshCount = 2;
-    return;
-  }
-  FMTC->StopAndZero();
-  FVLC->Stop();
+  const bool following = FTransport->FollowsPlayer();
+  FTransport->Stop();
   FTitleRefreshCount = 2;
   bPlayPause->SetCaption("Play");
-  ShowTime();
+  if (!following) {
+    ShowTime();
+  }
 }
 
 void TTB::bResetClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  if (FollowsPlayer()) {
-    // The time code is the player's: it cannot be zeroed alone, only told
-    // again where it is.
-    FMTC->Relocate();
+  if (FTransport->FollowsPlayer()) {
+    FTransport->Reset();
     return;
   }
-  FMTC->ZeroTime();
+  FTransport->Reset();
   FTitleRefreshCount = 2;
   ShowTime();
 }
@@ -391,11 +340,7 @@ void TTB::bSyncClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  if (FollowsPlayer()) {
-    // Locks at once: the next wake moves to the player's position with a
-    // full frame instead of taking up the difference piece by piece.
-    FMTC->Relocate();
-  }
+  FTransport->Sync();
   ShowTime();
   FTitleRefreshCount = 2;
 }
@@ -420,7 +365,7 @@ void TTB::cbFrameRateChange(TObject*) {
     return;
   }
   const auto code = static_cast<std::uint8_t>(cbFrameRate->GetItemIndex());
-  FMTC->SetFrameRate(FrameRateOfCode(code));
+  FTransport->SetFrameRate(FrameRateOfCode(code));
   FSettings->Extensions().FrameRate = code;
   ShowTime();
 }
@@ -457,9 +402,7 @@ void TTB::eDelayExit(TObject*) {
   const std::int32_t fallback = FSettings->GetInteger(kSlotDelay);
   FSettings->SetInteger(kSlotDelay, TryStrToInt(eDelay->GetText()).value_or(fallback));
   eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
-  if (FFollower != nullptr) {
-    FFollower->SetDelayMs(FSettings->GetInteger(kSlotDelay));
-  }
+  FTransport->SetDelayMs(FSettings->GetInteger(kSlotDelay));
 }
 
 TVlcFollowSettings TTB::GetVlcFollowSettings() const {
@@ -474,31 +417,15 @@ TVlcFollowSettings TTB::GetVlcFollowSettings() const {
   return settings;
 }
 
-bool TTB::FollowsPlayer() const {
-  return FVlcWeb != nullptr && FFollower != nullptr && FFollower->Answers();
-}
-
 void TTB::ApplyVlcFollowing() {
   // Each change starts over: the old remote asked with the old settings.
-  // Its worker has ended here, so the generator is the window's alone again.
-  const bool wasFollowing = FVlcWeb != nullptr;
-  FVlcWeb.reset();
-  if (FFollower == nullptr) {
-    FFollower = std::make_unique<TPlayerFollower>(*FMTC);
-  }
-  FFollower->SetDelayMs(FSettings->GetInteger(kSlotDelay));
-  if (wasFollowing && FMTC->IsFollowing()) {
-    FMTC->StopFollowing();
-  }
   const TMTCExtensions& extensions = FSettings->Extensions();
+  std::optional<TVlcWebAddress> address;
   if (extensions.FollowVlc) {
-    FVlcWeb = std::make_unique<TVLCWeb>(
-        TVlcWebAddress{extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort),
-                       FVlcPassword},
-        [follower = FFollower.get()](const TVlcWebSnapshot& snapshot) {
-          follower->OnSnapshot(snapshot);
-        });
+    address = TVlcWebAddress{extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort),
+                             FVlcPassword};
   }
+  FTransport->FollowPlayer(address);
   ShowVlcStatus();
 }
 
@@ -506,9 +433,9 @@ void TTB::ShowVlcStatus() {
   if (FSettings == nullptr) {
     return;
   }
-  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc, FVlcWeb != nullptr
-                                                                              ? FVlcWeb->Snapshot()
-                                                                              : TVlcWebSnapshot{}));
+  const TVLCWeb* remote = GetVlcWeb();
+  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc,
+                                       remote != nullptr ? remote->Snapshot() : TVlcWebSnapshot{}));
 }
 
 void TTB::bVlcSettingsClick(TObject*) {

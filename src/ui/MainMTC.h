@@ -17,9 +17,9 @@
 #include "framework/XPMan.h"
 #include "player/VLC.h"
 #include "player/VlcWeb.h"
+#include "transport/Transport.h"
 #include "ui/AeroGlass.h"
 #include "ui/MTCSettings.h"
-#include "ui/PlayerFollower.h"
 #include "ui/VlcSettingsDialog.h"
 #include "ui/VlcStatusText.h"
 
@@ -77,7 +77,8 @@ class TTB : public TForm {
   TMTC* GetMTC() const { return FMTC.get(); }
   TVLC* GetVLC() const { return FVLC.get(); }
   // nullptr while following is off.
-  TVLCWeb* GetVlcWeb() const { return FVlcWeb.get(); }
+  TVLCWeb* GetVlcWeb() const { return FTransport != nullptr ? FTransport->Remote() : nullptr; }
+  TTransport* GetTransport() const { return FTransport.get(); }
   TMTCSettings* GetSettings() const { return FSettings.get(); }
   TAeroGlass* GetAeroGlass() const { return FAeroGlass; }
   std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
@@ -90,9 +91,6 @@ class TTB : public TForm {
   // Takes the following settings into use: the remote over the web
   // interface is made for them, or dropped when following is off.
   void ApplyVlcFollowing();
-  // Following is on and the player's web interface answers: the buttons
-  // speak to the player through it.
-  bool FollowsPlayer() const;
   // Opens the stored output: by its stored name where that now has another
   // number, else by the stored number, else device 0 with a note.
   void OpenStoredDevice();
@@ -106,20 +104,14 @@ class TTB : public TForm {
   // The web interface's password in the clear, only in memory; the settings
   // hold it protected. Empty when the stored one could not be read back.
   std::string FVlcPassword;
-  // The remote over the player's web interface, while following is on. Its
-  // worker thread shares nothing with the window but what TVLCWeb guards.
-  std::unique_ptr<TVLCWeb> FVlcWeb;
-  // Moves the time code with the player's snapshots; made with the
-  // generator, it outlives every remote that reports to it.
-  std::unique_ptr<TPlayerFollower> FFollower;
+  // Decides what the time code does, with the remote over the player's web
+  // interface while following is on; made once the generator and the key
+  // remote exist.
+  std::unique_ptr<TTransport> FTransport;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.
   bool FStartedUp = false;
-  // Counts the Stops and closes. A delayed start notes it before its wait and
-  // gives up its remaining steps when it has changed: the user's Stop or close
-  // came later than the click and wins. Window thread only.
-  std::uint32_t FStartCancels = 0;
   // The name of the output the user chose, found again by it after a loss.
   std::string FDeviceName;
   // lMidiStatus tells of a lost output, which a working send clears.

@@ -3,7 +3,7 @@
 // the player stops, and runs on free when the remote stops answering.
 #if !defined(_WIN32)
 
-#include "ui/PlayerFollower.h"
+#include "transport/PlayerFollower.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,25 @@ TEST_F(PlayerFollowerTest, APausedPlayerLostLeavesTheTimeCodeStopped) {
   follower.OnSnapshot(Snapshot(TPlayerState::Unknown, 0.0, TVlcWebConnection::Unauthorized));
   EXPECT_FALSE(mtc.IsFollowing());
   EXPECT_FALSE(mtc.IsRunning());
+}
+
+TEST_F(PlayerFollowerTest, AForgottenPlayerIsNoReasonToRunFreeWhenTheNextRemoteFails) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  follower.OnSnapshot(Snapshot(TPlayerState::Playing, 3.0));
+  Run(mtc, 100);
+  // The transport changes the remote: it stops following, and forgets.
+  mtc.StopFollowing();
+  follower.Forget();
+  EXPECT_FALSE(follower.Answers());
+  follower.OnSnapshot(Snapshot(TPlayerState::Unknown, 0.0, TVlcWebConnection::Unreachable));
+  EXPECT_FALSE(mtc.IsFollowing());
+  EXPECT_FALSE(mtc.IsRunning());
+  EXPECT_EQ(mtc.GetTime().Seconds, 3);
+  // Nor is a stop of the new remote's player one seen happen.
+  const std::size_t count = standin::SentMidiMessages().size();
+  follower.OnSnapshot(Snapshot(TPlayerState::Stopped, 0.0));
+  EXPECT_EQ(standin::SentMidiMessages().size(), count);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "ui/PlayerFollower.h"
+#include "transport/PlayerFollower.h"
 
-#include "ui/FollowTarget.h"
+#include "transport/FollowTarget.h"
 
 void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
   if (snapshot.Connection != TVlcWebConnection::Connected) {
-    FAnswers.store(false);
+    FAnswers = false;
     if (FFollowing) {
       // Back to the free-running time code, going on where the player was
       // last seen if it was playing.
@@ -18,12 +18,12 @@ void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
     FLastState = TPlayerState::Unknown;
     return;
   }
-  FAnswers.store(true);
+  FAnswers = true;
   const TPlayerState state = snapshot.Clock.State;
   switch (state) {
     case TPlayerState::Playing:
     case TPlayerState::Paused:
-      FMTC.Follow(FollowTargetOf(snapshot.Clock, FDelayMs.load()));
+      FMTC.Follow(FollowTargetOf(snapshot.Clock, FDelayMs));
       FFollowing = true;
       break;
     case TPlayerState::Stopped:
@@ -38,4 +38,10 @@ void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
       break;
   }
   FLastState = state;
+}
+
+void TPlayerFollower::Forget() {
+  FAnswers = false;
+  FLastState = TPlayerState::Unknown;
+  FFollowing = false;
 }

@@ -1,4 +1,4 @@
-#include "ui/FollowTarget.h"
+#include "transport/FollowTarget.h"
 
 #include <cmath>
 

@@ -4,7 +4,8 @@
 // it pauses, so the time code holds; it stops, so the time code stops and
 // tells every receiver 00:00:00:00 as "Stop" does; the remote stops
 // answering, so the time code runs on free as it did before following.
-#include <atomic>
+//
+// Not thread-safe by itself: the transport calls it under its one lock.
 #include <cstdint>
 
 #include "engine/MTCClass.h"
@@ -14,22 +15,23 @@ class TPlayerFollower {
  public:
   explicit TPlayerFollower(TMTC& mtc) : FMTC(mtc) {}
 
-  // The remote's observer: on its worker thread, one snapshot after another.
+  // One snapshot after another, of one remote.
   void OnSnapshot(const TVlcWebSnapshot& snapshot);
+  // A new remote (or none): what the old one said is forgotten, so that the
+  // new one's first answer is taken for what it is. The time code is left
+  // where it stands.
+  void Forget();
 
-  // From the window thread; the next snapshot applies it.
-  void SetDelayMs(std::int32_t delayMs) { FDelayMs.store(delayMs); }
+  // The next snapshot applies it.
+  void SetDelayMs(std::int32_t delayMs) { FDelayMs = delayMs; }
   // Whether the remote answers, so that the buttons speak to the player
-  // through it rather than by key strokes. Safe from any thread.
-  bool Answers() const { return FAnswers.load(); }
+  // through it rather than by key strokes.
+  bool Answers() const { return FAnswers; }
 
  private:
   TMTC& FMTC;
-  // Written by the window thread, read by the worker: atomics, nothing else
-  // is shared.
-  std::atomic<std::int32_t> FDelayMs{0};
-  std::atomic<bool> FAnswers{false};
-  // The worker's thread alone.
+  std::int32_t FDelayMs = 0;
+  bool FAnswers = false;
   TPlayerState FLastState = TPlayerState::Unknown;
   bool FFollowing = false;
 };
