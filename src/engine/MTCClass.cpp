@@ -111,6 +111,7 @@ void TMTC::StartTimer() {
     return;
   }
   ApplyChosenRate();
+  FLineAnchored = false;
   // Receivers still hold where the last stream left off; a stream that went on
   // from elsewhere would reach them only after two frames, as a jump they
   // cannot tell from a fault.
@@ -292,10 +293,37 @@ void TMTC::AnnounceTime() {
   SendLongMessage(message);
   FPiece = 0;
   FLeftOff = FTime;
+  FLineAnchored = false;
+}
+
+std::int64_t TMTC::NextPieceTimeCodeUs() const {
+  constexpr std::int64_t kMicroseconds = 1'000'000;
+  const TMTCTime& cycle = FPiece == 0 ? FTime : FCycleTime;
+  return FrameStartTicks(FrameNumber(NearestValidTime(cycle, FRate), FRate), FRate, kMicroseconds) +
+         QuarterFrameDueTicks(FPiece, FRate, kMicroseconds);
+}
+
+TStreamLine TMTC::StreamLine() const {
+  std::lock_guard guard(FTickLock);
+  TStreamLine stream;
+  stream.Rate = FRate;
+  if (FFollow) {
+    stream.Line = FFollowTarget;
+  } else if (FTimerId != 0 && FLineAnchored) {
+    stream.Line = {true, FLineAnchorUs, FLineAnchorTimeCodeUs, 1.0};
+  } else {
+    stream.Line.AnchorTimeCodeUs = NextPieceTimeCodeUs();
+  }
+  return stream;
 }
 
 void TMTC::SendQuarterFrame() {
   const std::uint8_t piece = FPiece;
+  if (!FLineAnchored) {
+    FLineAnchorUs = PerformanceMicroseconds();
+    FLineAnchorTimeCodeUs = NextPieceTimeCodeUs();
+    FLineAnchored = true;
+  }
   if (piece == 0) {
     FCycleTime = FTime;
     FLeftOff = FTime;

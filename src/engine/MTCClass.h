@@ -25,6 +25,15 @@ constexpr std::uint8_t HighNibble(std::uint8_t value) {
   return value >> 4;
 }
 
+// Where the stream stands as a line through the performance counter's
+// microseconds (see TFollowTarget), with its rate, read at once. A quarter
+// frame stands for the moment its piece begins: piece p of the cycle of frame
+// F for the start of F plus p quarters, the follow schedule's rule.
+struct TStreamLine {
+  TFollowTarget Line;
+  TFrameRate Rate = TFrameRate::fr25;
+};
+
 class TMTC : public TMidi {
  public:
   // Throws like the port when the device cannot be opened. Starts Stopped at
@@ -81,6 +90,12 @@ class TMTC : public TMidi {
   void StopFollowing();
   bool IsFollowing() const;
 
+  // Following: the target it follows. Running free: through the moment the
+  // first piece since the start (or since the last full frame) went out, at
+  // the rate of real time, so that it is what the stream does. Else holding
+  // where the next piece would go on from. Safe from any thread.
+  TStreamLine StreamLine() const;
+
   TMTCTime GetTime() const;
   std::uint8_t GetHours() const;
   std::uint8_t GetMinutes() const;
@@ -108,6 +123,8 @@ class TMTC : public TMidi {
   // Sends FTime as a full frame and restarts the cycle at piece 0 with it, so
   // the next pieces carry the announced time rather than a latched older one.
   void AnnounceTime();
+  // The time code, microseconds since 00:00:00:00, that the next piece stands for.
+  std::int64_t NextPieceTimeCodeUs() const;
 
   // Held for a whole tick and by everything else that reads or writes the
   // fields below, so readers see whole times, a ZeroTime is never half undone,
@@ -136,6 +153,11 @@ class TMTC : public TMidi {
   std::int64_t FScheduleStart = 0;
   std::int64_t FTicksPerSecond = 1;
   std::int64_t FScheduleIndex = 0;
+  // Guarded by FTickLock. Where the free stream's first piece since the start
+  // or the last full frame went out, once it has: the anchor of its line.
+  bool FLineAnchored = false;
+  std::int64_t FLineAnchorUs = 0;
+  std::int64_t FLineAnchorTimeCodeUs = 0;
   // Guarded by FTickLock; set while following, with the target it follows.
   std::optional<TFollowSchedule> FFollow;
   TFollowTarget FFollowTarget;

@@ -162,6 +162,13 @@ void TTransport::OnSnapshot(std::uint64_t remote, const TVlcWebSnapshot& snapsho
   FFollower.OnSnapshot(snapshot);
 }
 
+TShowClock TTransport::ShowClock() const {
+  // The generator keeps the line under its tick lock, so that it is always
+  // what the stream does.
+  const TStreamLine stream = FMTC.StreamLine();
+  return TShowClock{stream.Line, stream.Rate};
+}
+
 TMTCTime TTransport::Time() const {
   return FMTC.GetTime();
 }

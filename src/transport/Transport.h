@@ -24,6 +24,7 @@
 #include "player/VLC.h"
 #include "player/VlcWeb.h"
 #include "transport/PlayerFollower.h"
+#include "transport/ShowClock.h"
 
 class TTransport {
  public:
@@ -71,6 +72,10 @@ class TTransport {
   // off (nullopt). Each call starts over with what the transport knows of the
   // player; the time code stays where it stands.
   void FollowPlayer(const std::optional<TVlcWebAddress>& address);
+
+  // The show's time, for every output (see ShowClock.h). Safe from any
+  // thread, and never waits for a decision in progress.
+  TShowClock ShowClock() const;
 
   // What the window shows.
   TMTCTime Time() const;

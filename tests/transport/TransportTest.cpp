@@ -1,8 +1,8 @@
 // The transport's decisions: a free start with the delay between the time
 // code and the player's key, cancelled by a Stop inside its wait; a new
 // remote that starts over with what is known of the player; and the window's
-// requests and the remote's snapshots all at once on real threads (run under
-// the thread sanitizer).
+// requests, the remote's snapshots and an output's reads all at once on real
+// threads (run under the thread sanitizer).
 #if !defined(_WIN32)
 
 #include "transport/Transport.h"
@@ -159,13 +159,22 @@ TEST_F(TransportFollowing, ANewRemoteStartsOverWithWhatIsKnownOfThePlayer) {
 
 // The remote's worker hands over snapshots of a player that the test plays,
 // pauses, seeks and stops from its own thread, while the window thread makes
-// every request and changes the remote: the transport's lock must guard
-// whatever they share.
-TEST_F(TransportFollowing, RequestsSnapshotsAndTicksAllAtOnce) {
+// every request and changes the remote, and an output reads the show's time
+// from a thread of its own: the transport's lock and the generator's must
+// guard whatever they share.
+TEST_F(TransportFollowing, RequestsSnapshotsTicksAndReadsAllAtOnce) {
   TMTC mtc(0);
   TTransport transport(mtc, [](std::int32_t) {});
   transport.FollowPlayer(address);
   std::atomic<bool> done{false};
+  std::thread output([&] {
+    while (!done) {
+      const TShowClock clock = transport.ShowClock();
+      EXPECT_GE(clock.TimeCodeUsAt(PerformanceMicroseconds()), 0);
+      EXPECT_LT(clock.TimeAt(PerformanceMicroseconds()).Frames, 30);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
   std::thread user([&] {
     for (int i = 0; i < 60; ++i) {
       switch (i % 4) {
@@ -216,6 +225,7 @@ TEST_F(TransportFollowing, RequestsSnapshotsAndTicksAllAtOnce) {
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   user.join();
+  output.join();
   transport.FollowPlayer(std::nullopt);
   EXPECT_GT(requests, 8);
 }
