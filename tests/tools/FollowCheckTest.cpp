@@ -77,7 +77,8 @@ struct Scenario {
     int i = 0;
     for (double t = 0.0; t < EndSeconds; t += 0.021 + 0.001 * (++i * 7 % 10)) {
       auto sample = [&](double at) {
-        const double value = Reported(at);
+        // VLC reads the player at the end of an exchange, after its wait.
+        const double value = Reported(at + 0.0205);
         std::snprintf(line, sizeof line, "%lld %lld %s %lld 600 %.9f %.3f tone.wav",
                       static_cast<long long>(Us(at)), static_cast<long long>(Us(at) + 21000),
                       At(at).Playing ? "playing" : "paused",
@@ -232,13 +233,15 @@ TEST(FollowCheckTest, TheRealPlayersSeeksAreRunsAtTheirTargets) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const PlayRun& run = truth.Runs()[i];
     EXPECT_TRUE(run.Jumped);
-    EXPECT_GE(run.Changes, 10);
-    const double start = truth.SecondsOf(run, run.StartUs);
+    EXPECT_GE(run.Updates, 10);
+    const double start = run.SecondsAt(run.StartUs);
     EXPECT_GE(start, targets[i] - 0.02) << i;
     EXPECT_LE(start, targets[i] + 0.12) << i;
   }
-  // The medium lasts 600.5 s; a seek to whole seconds reports one exactly.
-  EXPECT_NEAR(truth.LengthSeconds(), 600.5, 0.001);
+  // The medium lasts 600.5 s; a seek to whole seconds reports one exactly,
+  // so the position maps to seconds through the origin with that length.
+  EXPECT_NEAR(truth.Map().Scale, 600.5, 0.001);
+  EXPECT_EQ(truth.Map().Offset, 0.0);
 }
 
 // A rate asked for in the middle of play bends the player's line there; the
@@ -251,8 +254,9 @@ TEST(FollowCheckTest, ANewRateStartsARunFromWhereThePlayerWas) {
   std::string text;
   char line[200];
   for (double t = 0.0; t < 60.0; t += 0.021) {
-    // Reports every 250 ms, as the real player's.
-    const double value = truePosition(std::floor(t / 0.25) * 0.25);
+    // Reports every 250 ms, as the real player's, read 20 ms into the
+    // exchange.
+    const double value = truePosition(std::floor((t + 0.020) / 0.25) * 0.25);
     std::snprintf(line, sizeof line, "%lld %lld playing %lld 600 %.9f %.6f tone.wav\n",
                   static_cast<long long>(Us(t)), static_cast<long long>(Us(t) + 21000),
                   static_cast<long long>(std::floor(value)), value / kLength,

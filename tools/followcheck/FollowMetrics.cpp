@@ -8,6 +8,8 @@ namespace followcheck {
 
 namespace {
 
+constexpr std::int64_t kExchangeUs = 50'000;
+
 double Percentile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
   const auto index =
@@ -64,7 +66,7 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
   std::vector<double> offsets;
   const PlayRun* longest = nullptr;
   for (const PlayRun& run : truth.Runs()) {
-    if (run.Changes >= 2 &&
+    if (run.Updates >= 2 &&
         (longest == nullptr || run.EndUs - run.StartUs > longest->EndUs - longest->StartUs)) {
       longest = &run;
     }
@@ -75,8 +77,9 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
     if (run == nullptr || SettlingAfterJump(timeCode, *run, stamp.Us)) {
       continue;
     }
-    const double offset = stamp.Seconds - (truth.SecondsOf(*run, stamp.Us) - delay);
+    const double offset = stamp.Seconds - (run->SecondsAt(stamp.Us) - delay);
     offsets.push_back(std::abs(offset) * 1000.0);
+    metrics.TruthBoundMs = std::max(metrics.TruthBoundMs.value_or(0.0), run->BoundSeconds * 1000.0);
     if (run == longest) {
       drift.push_back({static_cast<double>(stamp.Us) / 60e6, offset * 1000.0});
     }
@@ -93,16 +96,18 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
   std::int64_t previousEnd = 0;
   for (const PlayRun& run : truth.Runs()) {
     const bool after = previousEnd != 0;
-    const auto command = LastCommandBefore(player, run.StartUs, "seek", previousEnd);
+    // A poll sent just before the command can show its effect: VLC reads
+    // the player at the end of the exchange.
+    const auto command = LastCommandBefore(player, run.StartUs + kExchangeUs, "seek", previousEnd);
     previousEnd = run.EndUs;
-    if (!after || !run.Jumped || !command || run.Changes < 2) {
+    if (!after || !run.Jumped || !command || run.Updates < 2) {
       continue;
     }
     for (const StampedTime& stamp : timeCode.QuarterFrames) {
       if (stamp.Us < *command || stamp.Us > run.EndUs) {
         continue;
       }
-      const double wanted = truth.SecondsOf(run, stamp.Us) - delay;
+      const double wanted = run.SecondsAt(stamp.Us) - delay;
       if (std::abs(stamp.Seconds - wanted) <= kFrameSeconds) {
         const double ms = static_cast<double>(stamp.Us - *command) / 1000.0;
         metrics.SeekFollowMs = std::max(metrics.SeekFollowMs.value_or(0.0), ms);
@@ -149,7 +154,23 @@ std::string FormatMetrics(const FollowMetrics& metrics) {
   line("seek_follow_ms", metrics.SeekFollowMs);
   line("pause_follow_ms", metrics.PauseFollowMs);
   line("free_offset_drift_ms_per_min", metrics.FreeDriftMsPerMin);
+  line("truth_bound_max_ms", metrics.TruthBoundMs);
   text += "follow_offset_samples: " + std::to_string(metrics.Offsets) + "\n";
+  return text;
+}
+
+std::string FormatTruth(const PlayerTruth& truth) {
+  char buffer[200];
+  std::snprintf(buffer, sizeof buffer, "map: scale %.4f offset %.4f band %.1f ms\n",
+                truth.Map().Scale, truth.Map().Offset, truth.Map().BandSeconds * 1000.0);
+  std::string text = buffer;
+  for (const PlayRun& run : truth.Runs()) {
+    std::snprintf(buffer, sizeof buffer, "run %lld %lld %s %.6f %.6f %.4f %.1f %d\n",
+                  static_cast<long long>(run.StartUs), static_cast<long long>(run.EndUs),
+                  run.Jumped ? "jumped" : "resumed", run.ReportedRate, run.Rate, run.StartSeconds,
+                  run.BoundSeconds * 1000.0, run.Updates);
+    text += buffer;
+  }
   return text;
 }
 

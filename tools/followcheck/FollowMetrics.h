@@ -8,7 +8,8 @@
 //   pause follow = from a pause (its command, else the middle of the samples
 //   around it) to the last quarter frame before the player played again;
 //   drift = the offset's slope over the longest run, for the free-running
-//   mode, where the time code does not follow.
+//   mode, where the time code does not follow;
+//   truth bound = how far the player's truth itself can be off there.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct FollowMetrics {
   std::optional<double> SeekFollowMs;
   std::optional<double> PauseFollowMs;
   std::optional<double> FreeDriftMsPerMin;
+  // The largest bound of the player's truth where offsets were measured:
+  // offsets below it say little.
+  std::optional<double> TruthBoundMs;
 };
 
 inline constexpr std::int64_t kSettleUs = 100'000;
@@ -36,5 +40,9 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
 
 // "name: value" lines; "none" for what the run gave nothing to measure.
 std::string FormatMetrics(const FollowMetrics& metrics);
+
+// The truth for a reader: "map: scale S offset O band B", then per run
+// "run <start_us> <end_us> jumped|resumed <reported rate> <rate> <start s> <bound ms> <updates>".
+std::string FormatTruth(const PlayerTruth& truth);
 
 }  // namespace followcheck

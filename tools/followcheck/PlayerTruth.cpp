@@ -2,55 +2,167 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "followcheck/BandFit.h"
 
 namespace followcheck {
 
 namespace {
 
-// A report this much ahead of the one before, or this much behind, is a jump.
-constexpr double kJumpSeconds = 1.0;
-constexpr double kBackSeconds = 0.05;
+// A step of `time` or `position` beyond what the elapsed time explains, by
+// this much, is a jump: updates come at most about a second apart.
+constexpr double kJumpSeconds = 1.5;
+// The line's slope is searched this far either side of the reported rate.
+constexpr double kRateSpread = 0.01;
+// VLC reports a rate asked for once as 1.001000 and then 1.001001: the same.
+constexpr double kSameRate = 1e-5;
+
+// One status update: it happened between the reads of two polls.
+struct Update {
+  std::int64_t FromUs = 0;
+  std::int64_t ToUs = 0;
+  std::int64_t Time = 0;
+  double Position = 0.0;
+};
 
 struct RunData {
   PlayRun Run;
-  std::vector<std::pair<double, double>> Points;  // seconds since start, fraction
-  double LastFraction = 0.0;
+  std::vector<Update> Updates;
+  // The run's first report (a seek's reply shows the target, exactly at a
+  // whole second): for the map only, its moment says nothing.
+  Update First;
 };
 
-void Fit(RunData& data) {
-  const auto n = static_cast<double>(data.Points.size());
-  if (data.Points.size() < 2) {
-    data.Run.Intercept = data.Points.empty() ? data.LastFraction : data.Points[0].second;
-    data.Run.Slope = 0.0;
+struct MapFit {
+  MediumMap Map;
+  bool Fitted = false;
+};
+
+// The map through the origin, for media whose position is time over length:
+// every report's floored time bounds the length, and the lowest length they
+// allow is sharp, as a seek's reply, exactly at its whole second, pins it.
+// The band is how far the highest allowed would put the furthest report.
+std::optional<MediumMap> FitOriginMap(const std::vector<const Update*>& updates) {
+  double lowest = 0.0;
+  double highest = std::numeric_limits<double>::infinity();
+  double furthest = 0.0;
+  for (const Update* u : updates) {
+    if (u->Position <= 0.0) {
+      if (u->Time != 0) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    const auto time = static_cast<double>(u->Time);
+    lowest = std::max(lowest, time / u->Position);
+    highest = std::min(highest, (time + 1.0) / u->Position);
+    furthest = std::max(furthest, u->Position);
+  }
+  if (furthest <= 0.0 || !(lowest < highest) || lowest <= 0.0) {
+    return std::nullopt;
+  }
+  return MediumMap{lowest, 0.0, (highest - lowest) * furthest};
+}
+
+// Else any line from position to seconds (a byte offset past a tag): the
+// middle of the band that the floored times allow, never further than half
+// the band from the truth.
+MapFit FitMap(const std::vector<const Update*>& updates, double reportedLength) {
+  if (updates.empty()) {
+    return {};
+  }
+  if (const auto origin = FitOriginMap(updates)) {
+    return {*origin, true};
+  }
+  double mean = 0.0;
+  for (const Update* u : updates) {
+    mean += u->Position;
+  }
+  mean /= static_cast<double>(updates.size());
+  std::vector<BandObservation> observations;
+  observations.reserve(updates.size());
+  for (const Update* u : updates) {
+    const double x = u->Position - mean;
+    const auto time = static_cast<double>(u->Time);
+    observations.push_back({x, x, time, time + 1.0});
+  }
+  const double minScale = 0.5 * reportedLength;
+  const double maxScale = 2.0 * reportedLength;
+  const BandLine band = FitBand(observations, minScale, maxScale, reportedLength + 0.5);
+  double lowest = 0.0;
+  double highest = 0.0;
+  for (const BandObservation& o : observations) {
+    lowest = std::min(lowest, o.X0);
+    highest = std::max(highest, o.X0);
+  }
+  MapFit fit;
+  fit.Map.Scale = band.Slope;
+  fit.Map.Offset = 0.5 * (band.Low + band.High) - band.Slope * mean;
+  // The map's own error: half the band, or any other map the reports allow
+  // at any of their positions; negative when no line fits them.
+  fit.Map.BandSeconds = band.Width() < 0.0
+                            ? 0.5 * band.Width()
+                            : std::max(0.5 * band.Width(), BandSpread(observations, band, minScale,
+                                                                      maxScale, lowest, highest));
+  fit.Fitted = true;
+  return fit;
+}
+
+double Mapped(const MediumMap& map, double position) {
+  return map.Offset + map.Scale * position;
+}
+
+void FitLine(RunData& data, const MediumMap& map) {
+  PlayRun& run = data.Run;
+  run.Updates = static_cast<int>(data.Updates.size());
+  if (data.Updates.size() < 2) {
     return;
   }
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (const auto& [x, y] : data.Points) {
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
+  std::vector<BandObservation> observations;
+  observations.reserve(data.Updates.size());
+  for (const Update& u : data.Updates) {
+    const double seconds = Mapped(map, u.Position);
+    observations.push_back({static_cast<double>(u.FromUs - run.StartUs) * 1e-6,
+                            static_cast<double>(u.ToUs - run.StartUs) * 1e-6, seconds, seconds});
   }
-  const double denominator = n * sxx - sx * sx;
-  data.Run.Slope = denominator > 0 ? (n * sxy - sx * sy) / denominator : 0.0;
-  data.Run.Intercept = (sy - data.Run.Slope * sx) / n;
+  const double rate = run.ReportedRate;
+  const double minRate = rate * (1.0 - kRateSpread);
+  const double maxRate = rate * (1.0 + kRateSpread);
+  const BandLine band = FitBand(observations, minRate, maxRate, rate);
+  run.Rate = band.Slope;
+  run.StartSeconds = 0.5 * (band.Low + band.High);
+  // Any line the updates allow, anywhere in the run, and the map's own error
+  // at the run's positions.
+  const double end = static_cast<double>(run.EndUs - run.StartUs) * 1e-6;
+  const double lineSpread = std::max(0.5 * std::abs(band.Width()),
+                                     BandSpread(observations, band, minRate, maxRate, 0.0, end));
+  run.BoundSeconds = lineSpread + std::abs(map.BandSeconds);
+}
+
+bool Differs(const PlayerSample& a, const PlayerSample& b) {
+  return a.TimeSeconds != b.TimeSeconds || a.Position != b.Position;
 }
 
 }  // namespace
 
-PlayerTruth::PlayerTruth(const PlayerLog& log) {
+PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions options) {
+  auto readFrom = [&](const PlayerSample& s) {
+    return std::max(s.SentUs, s.ReceivedUs - options.ReadWindowUs);
+  };
   std::vector<RunData> runs;
   std::optional<RunData> open;
   const PlayerSample* previous = nullptr;
+  // The sample that showed the run's last update, or its first.
+  const PlayerSample* lastChange = nullptr;
+  double reportedLength = 1.0;
   auto close = [&] {
     if (open) {
-      Fit(*open);
-      open->Run.Changes = static_cast<int>(open->Points.size());
-      runs.push_back(*open);
+      runs.push_back(std::move(*open));
       open.reset();
     }
   };
-  for (const PlayerSample& sample : log.Samples) {
+  for (const PlayerSample& sample : samples) {
     const bool playing = sample.State == TPlayerState::Playing;
     if (!playing) {
       if (open && sample.State == TPlayerState::Paused) {
@@ -60,100 +172,74 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
         FPauses.back().LastPausedUs = sample.SentUs;
       }
       close();
-    } else {
-      if (!FPauses.empty() && !FPauses.back().ResumedUs && previous != nullptr &&
-          previous->State == TPlayerState::Paused) {
-        FPauses.back().ResumedUs = sample.SentUs;
-      }
-      const double length = std::max<double>(1.0, static_cast<double>(sample.LengthSeconds));
-      bool jumped = false;
-      if (open && previous != nullptr && sample.Position != previous->Position) {
-        // Reports come 250 to 500 ms apart and never go back: a step back or
-        // one of more than kJumpSeconds is a jump. The floored length is
-        // good enough for that.
-        const double step = (sample.Position - previous->Position) * length;
-        jumped = step < -kBackSeconds || step > kJumpSeconds;
-      }
-      // A new rate bends the line where it is: a run of its own, which
-      // goes on from where the last one was.
-      const bool newRate = open && !jumped && sample.Rate != open->Run.Rate;
-      if (jumped || !open || newRate) {
-        const bool resumed =
-            !open && previous != nullptr && previous->State == TPlayerState::Paused;
-        close();
-        open = RunData{};
-        open->Run.StartUs = sample.SentUs;
-        open->Run.Rate = sample.Rate;
-        open->Run.Jumped = !resumed && !newRate;
-        open->LastFraction = sample.Position;
-      } else if (sample.Position != open->LastFraction) {
-        // The change came between the two reads: its middle.
-        const double at = 0.5 * static_cast<double>(previous->SentUs + sample.SentUs);
-        open->Points.push_back(
-            {(at - static_cast<double>(open->Run.StartUs)) * 1e-6, sample.Position});
-        open->LastFraction = sample.Position;
-      }
-      open->Run.EndUs = sample.SentUs;
+      previous = &sample;
+      continue;
     }
+    reportedLength = std::max(reportedLength, static_cast<double>(sample.LengthSeconds));
+    if (!FPauses.empty() && !FPauses.back().ResumedUs && previous != nullptr &&
+        previous->State == TPlayerState::Paused) {
+      FPauses.back().ResumedUs = sample.SentUs;
+    }
+    bool jumped = false;
+    if (open) {
+      const double elapsed = static_cast<double>(sample.SentUs - lastChange->SentUs) * 1e-6;
+      const double allowed = sample.Rate * elapsed + kJumpSeconds;
+      const double length = std::max<double>(1.0, static_cast<double>(sample.LengthSeconds));
+      jumped = sample.TimeSeconds < previous->TimeSeconds || sample.Position < previous->Position ||
+               static_cast<double>(sample.TimeSeconds - lastChange->TimeSeconds) > allowed ||
+               (sample.Position - lastChange->Position) * length > allowed;
+    }
+    // A new rate bends the line where it is: a run of its own, which goes on
+    // from where the last one was.
+    const bool newRate =
+        open && !jumped && std::abs(sample.Rate - open->Run.ReportedRate) > kSameRate;
+    if (jumped || !open || newRate) {
+      const bool resumed = !open && previous != nullptr && previous->State == TPlayerState::Paused;
+      close();
+      open = RunData{};
+      open->Run.StartUs = sample.SentUs;
+      open->Run.ReportedRate = sample.Rate;
+      open->Run.Rate = sample.Rate;
+      open->Run.Jumped = !resumed && !newRate;
+      open->First = {sample.SentUs, sample.ReceivedUs, sample.TimeSeconds, sample.Position};
+      lastChange = &sample;
+    } else if (Differs(sample, *previous)) {
+      open->Updates.push_back(
+          {readFrom(*previous), sample.ReceivedUs, sample.TimeSeconds, sample.Position});
+      lastChange = &sample;
+    }
+    open->Run.EndUs = sample.SentUs;
     previous = &sample;
   }
   close();
-  // One length for all runs: the slope that they share, each at its rate,
-  // fitted together so that short runs between seeks help too. Each run then
-  // keeps that slope and its own place.
-  double sxy = 0.0;
-  double sxx = 0.0;
+
+  // One map for the whole medium, or each run its own where the medium's
+  // position is no straight line (a variable bit rate).
+  std::vector<const Update*> all;
   for (const RunData& run : runs) {
-    if (run.Points.size() < 2) {
-      continue;
-    }
-    double mx = 0.0;
-    double my = 0.0;
-    for (const auto& [x, y] : run.Points) {
-      mx += x;
-      my += y / run.Run.Rate;
-    }
-    mx /= static_cast<double>(run.Points.size());
-    my /= static_cast<double>(run.Points.size());
-    for (const auto& [x, y] : run.Points) {
-      sxy += (x - mx) * (y / run.Run.Rate - my);
-      sxx += (x - mx) * (x - mx);
+    all.push_back(&run.First);
+    for (const Update& u : run.Updates) {
+      all.push_back(&u);
     }
   }
-  double perRate = sxx > 0.0 ? sxy / sxx : 0.0;
-  // The speed gives the length to a fraction of a second, far from enough
-  // for seconds late in a medium. Every report says more: its whole seconds
-  // are its fraction times the length, floored, so the length lies in
-  // [time / fraction, (time + 1) / fraction) for each of them at once.
-  double lowest = 0.0;
-  double highest = 1e12;
-  for (const PlayerSample& sample : log.Samples) {
-    if (sample.State != TPlayerState::Stopped && sample.Position > 0.0) {
-      lowest = std::max(lowest, static_cast<double>(sample.TimeSeconds) / sample.Position);
-      highest = std::min(highest, static_cast<double>(sample.TimeSeconds + 1) / sample.Position);
-    }
-  }
-  // The player reports its demuxer's time stamps, which lie on a grid
-  // through the whole seconds: some report lands just past a whole second
-  // (a seek to whole seconds lands on one exactly), none closer before one
-  // than a step of the grid. The lower end is the sharp one, far sharper
-  // than the speed of short runs; the speed only decides without bounds.
-  if (lowest > 0.0 && lowest < highest && highest < 1e12) {
-    perRate = 1.0 / lowest;
-  }
-  FLength = perRate > 0.0 ? 1.0 / perRate : 0.0;
+  const MapFit whole = FitMap(all, reportedLength);
+  FMap = whole.Map;
   for (RunData& run : runs) {
-    if (run.Points.size() >= 2 && perRate > 0.0) {
-      double mx = 0.0;
-      double my = 0.0;
-      for (const auto& [x, y] : run.Points) {
-        mx += x;
-        my += y;
-      }
-      mx /= static_cast<double>(run.Points.size());
-      my /= static_cast<double>(run.Points.size());
-      run.Run.Slope = perRate * run.Run.Rate;
-      run.Run.Intercept = my - run.Run.Slope * mx;
+    // Each run takes the sharper of the two: the whole medium's map (its
+    // band says how far the medium's position strays from one line) or its
+    // own.
+    RunData withWhole = run;
+    FitLine(withWhole, whole.Map);
+    std::vector<const Update*> own{&run.First};
+    for (const Update& u : run.Updates) {
+      own.push_back(&u);
+    }
+    const MapFit ownMap = FitMap(own, reportedLength);
+    if (ownMap.Fitted) {
+      FitLine(run, ownMap.Map);
+    }
+    if (!ownMap.Fitted || withWhole.Run.BoundSeconds <= run.Run.BoundSeconds) {
+      run.Run = withWhole.Run;
     }
     FRuns.push_back(run.Run);
   }
@@ -161,15 +247,11 @@ PlayerTruth::PlayerTruth(const PlayerLog& log) {
 
 const PlayRun* PlayerTruth::RunAt(std::int64_t us) const {
   for (const PlayRun& run : FRuns) {
-    if (us >= run.StartUs && us <= run.EndUs && run.Changes >= 2) {
+    if (us >= run.StartUs && us <= run.EndUs && run.Updates >= 2) {
       return &run;
     }
   }
   return nullptr;
-}
-
-double PlayerTruth::SecondsOf(const PlayRun& run, std::int64_t us) const {
-  return (run.Intercept + run.Slope * static_cast<double>(us - run.StartUs) * 1e-6) * FLength;
 }
 
 std::optional<double> PlayerTruth::PositionAt(std::int64_t us) const {
@@ -177,7 +259,15 @@ std::optional<double> PlayerTruth::PositionAt(std::int64_t us) const {
   if (run == nullptr) {
     return std::nullopt;
   }
-  return SecondsOf(*run, us);
+  return run->SecondsAt(us);
+}
+
+std::optional<double> PlayerTruth::BoundAt(std::int64_t us) const {
+  const PlayRun* run = RunAt(us);
+  if (run == nullptr) {
+    return std::nullopt;
+  }
+  return run->BoundSeconds;
 }
 
 }  // namespace followcheck

@@ -1,11 +1,27 @@
 #pragma once
-// Where the player really was, from its own samples: the runs of play between
-// pauses, stops and jumps, each a line fitted through the moments its
-// reported fraction changed (each exact to a few ms, the values between
-// changes stale). The fraction's seconds come from the length that the
-// floored reports allow (the reported length itself is floored), or from
-// the runs' speed against the rate the player was asked for where they
-// allow nothing.
+// Where the player really was, from its own polls alone, for every medium.
+//
+// VLC updates its status (time and position together) every 250 ms or so
+// (Ogg: every second); between updates a poll repeats the last one. An update
+// shows as a poll that differs from the one before, and happened between the
+// moments those two polls were read. What is exact at an update:
+//   - `time` is the player's seconds then, floored: its step from n to n + 1
+//     is seen at the first update after the player passed n + 1;
+//   - `position` is the demuxer's: for some media time over length, for
+//     others a byte offset over the file's size (MP3 with a tag), so it maps
+//     to seconds through a line of its own, not through the length.
+// The truth therefore takes from all updates of the log the map from position
+// to seconds that every update's floored `time` allows (through the origin
+// with the lowest length they allow where one fits: a seek's reply sits
+// exactly at its whole second; else the middle of what they allow), and
+// through each run of play (between pauses, stops, jumps and new rates) the
+// line of seconds over our clock that passes every update's mapped position
+// within the moments the update can have happened. Where the map is not one
+// line for the whole medium (variable bit rate), each run takes its own.
+// Every run says how far its line can be off: its bound.
+//
+// Usage: PlayerTruth truth(samples); then truth.PositionAt(us) and
+// truth.BoundAt(us) (seconds, inside a run of play), or truth.Runs().
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,17 +30,34 @@
 
 namespace followcheck {
 
+struct TruthOptions {
+  // Where in an exchange VLC read the status it answers with: within the
+  // last ReadWindowUs before the reply was received (never before the
+  // request was sent). The recordings of tests/player/polls fit a line within
+  // 2 ms of each reply's end on every medium: VLC waits its 20 ms first and
+  // reads the player after that. Any larger value is safe, only less sharp.
+  std::int64_t ReadWindowUs = 2'000;
+};
+
 struct PlayRun {
-  // Our clock, from the first sample of the run to its last.
+  // Our clock: the first and the last poll of the run (sent).
   std::int64_t StartUs = 0;
   std::int64_t EndUs = 0;
-  // Fraction = Intercept + Slope * (us - StartUs) / 1e6.
-  double Intercept = 0.0;
-  double Slope = 0.0;
-  double Rate = 1.0;
-  int Changes = 0;
-  // Began with a jump of the position (a seek, a start), not a resume.
+  // Began with a jump (a seek, a start), not a resume or a new rate.
   bool Jumped = false;
+  // The rate VLC reported during the run, and the line's own slope.
+  double ReportedRate = 1.0;
+  double Rate = 1.0;
+  // The player's seconds at StartUs.
+  double StartSeconds = 0.0;
+  // How far the line can be off, seconds: half its band plus the map's.
+  double BoundSeconds = 0.0;
+  // Status updates seen inside the run; a line needs two.
+  int Updates = 0;
+
+  double SecondsAt(std::int64_t us) const {
+    return StartSeconds + Rate * static_cast<double>(us - StartUs) * 1e-6;
+  }
 };
 
 struct PauseSpan {
@@ -38,22 +71,34 @@ struct PauseSpan {
   std::optional<std::int64_t> ResumedUs;
 };
 
+// Seconds = Offset + Scale * position.
+struct MediumMap {
+  double Scale = 0.0;
+  double Offset = 0.0;
+  // How far the map can be off, seconds; < 0 when no one line fits the
+  // whole medium.
+  double BandSeconds = 0.0;
+};
+
 class PlayerTruth {
  public:
-  explicit PlayerTruth(const PlayerLog& log);
+  explicit PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions options = {});
+  explicit PlayerTruth(const PlayerLog& log, TruthOptions options = {})
+      : PlayerTruth(log.Samples, options) {}
 
   const std::vector<PlayRun>& Runs() const { return FRuns; }
   const std::vector<PauseSpan>& Pauses() const { return FPauses; }
-  double LengthSeconds() const { return FLength; }
-  // Seconds, inside a run of play only.
-  std::optional<double> PositionAt(std::int64_t us) const;
+  const MediumMap& Map() const { return FMap; }
+  // A run with a line (two updates or more) that holds us, or none.
   const PlayRun* RunAt(std::int64_t us) const;
-  double SecondsOf(const PlayRun& run, std::int64_t us) const;
+  // Seconds and their bound, inside a run with a line only.
+  std::optional<double> PositionAt(std::int64_t us) const;
+  std::optional<double> BoundAt(std::int64_t us) const;
 
  private:
   std::vector<PlayRun> FRuns;
   std::vector<PauseSpan> FPauses;
-  double FLength = 0.0;
+  MediumMap FMap;
 };
 
 }  // namespace followcheck
