@@ -1,0 +1,76 @@
+#pragma once
+// The samples of linear time code, biphase-mark coded: every bit begins with
+// an edge and a one has a second edge in its middle, with edges about 40 us
+// from 10 % to 90 % so that the signal passes a line input without ringing.
+//
+// The samples are played on the sound card's clock, which runs a little
+// faster or slower than the show's. So the writer is told, for each buffer,
+// where the show will be when its first sample and when the sample after its
+// last are heard, and plays its frames at that speed, pulled gently (at most
+// 1 % faster or slower) towards the show where it has fallen behind or run
+// ahead: its frame edges stay on the show's clock without a jump of the time,
+// never skipping or doubling a frame. A real jump of the show (a seek, a
+// Reset, a start after a stop) is more than half a frame off: the writer then
+// falls silent and begins a whole frame at the show's next frame edge, so the
+// edges after a restart are in the same phase as the show's frames.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "engine/TimeCode.h"
+#include "outputs/LtcFrame.h"
+
+// Where the show is, in microseconds of time code since 00:00:00:00 (as the
+// generator counts them, FrameNumberAtTicks at 1'000'000), when the buffer's
+// first sample is heard and when the sample after its last would be.
+struct TLtcSpan {
+  bool Running = false;
+  std::int64_t StartUs = 0;
+  std::int64_t EndUs = 0;
+};
+
+struct TLtcSignal {
+  std::int32_t SampleRate = 48000;
+  // The height of the square wave against full scale.
+  double LevelDbfs = -18.0;
+};
+
+class TLtcWriter {
+ public:
+  explicit TLtcWriter(TFrameRate rate, TLtcSignal signal = {});
+
+  // A span that is not running, or where the show does not move on, gives
+  // silence; the next running one begins afresh at a frame edge.
+  void Write(std::span<std::int16_t> samples, const TLtcSpan& span);
+
+  // Frames since 00:00:00:00 (with their fraction) at the next sample; none
+  // while silent.
+  std::optional<double> Position() const { return FPosition; }
+  TFrameRate Rate() const { return FRate; }
+  double Amplitude() const { return FAmplitude; }
+
+  // How far the writer may run from the show before it starts afresh, and
+  // how much faster or slower than the show it may play to catch up.
+  static constexpr double kRelocateFrames = 0.5;
+  static constexpr double kMostPull = 0.01;
+
+ private:
+  double FramesAt(std::int64_t us) const;
+  // -1, 0 (silence) or +1: the ideal signal at a frame position.
+  double IdealLevel(double position);
+  // The ideal signal averaged over the rise time around a position.
+  double Sample(double position);
+
+  TFrameRate FRate;
+  TLtcSignal FSignal;
+  double FAmplitude;
+  double FRiseFrames;
+  std::optional<double> FPosition;
+  // Positions before this one are silent: a frame edge after a relocation.
+  double FSoundFrom = 0;
+  std::int64_t FCachedFrame = -1;
+  TLtcFrame FBits{};
+  // Ones among the bits before each bit of the cached frame.
+  std::array<std::uint8_t, kLtcBitsPerFrame + 1> FOnesBefore{};
+};
