@@ -14,3 +14,4 @@
 #include "platform/standin/Types.h"
 #include "platform/standin/WinHttp.h"
 #include "platform/standin/Windowing.h"
+#include "platform/standin/Winsock.h"

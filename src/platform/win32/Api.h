@@ -9,5 +9,9 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <winhttp.h>
+// Windows Sockets 2 for the Art-Net output; the lean <windows.h> leaves out
+// the old Winsock, so the two do not clash.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 // Data protection (CryptProtectData) for the stored password.
 #include <wincrypt.h>
