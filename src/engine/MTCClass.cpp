@@ -29,18 +29,6 @@ TLiveGenerators& LiveGenerators() {
   return live;
 }
 
-std::int64_t PerformanceCount() {
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return count.QuadPart;
-}
-
-std::int64_t PerformanceFrequency() {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return frequency.QuadPart;
-}
-
 // The time with its frame moved to the nearest one that exists at the rate:
 // frames past the last become the last, and at 29.97 drop-frame a skipped 0 or
 // 1 becomes 2.
@@ -118,16 +106,21 @@ void TMTC::StartTimer() {
   if (FTime != FLeftOff) {
     AnnounceTime();
   }
-  if (FRate == TFrameRate::fr25) {
-    FTimerId = timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
-                            reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
-    return;
+  if (FRate != TFrameRate::fr25) {
+    FTicksPerSecond = PerformanceTicksPerSecond();
+    FScheduleStart = PerformanceTicks();
+    FScheduleIndex = 1;
   }
-  FTicksPerSecond = PerformanceFrequency();
-  FScheduleStart = PerformanceCount();
-  FScheduleIndex = 1;
-  FTimerId = timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
-                          &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  StartTickTimer(FRate == TFrameRate::fr25);
+}
+
+void TMTC::StartTickTimer(bool everyQuarterFrame) {
+  FTimerId =
+      everyQuarterFrame
+          ? timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
+                         reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC)
+          : timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
+                         &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
 }
 
 void TMTC::StopTimer() {
@@ -268,7 +261,7 @@ void CALLBACK TMTC::TimerCallback(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser
 }
 
 void TMTC::SendDuePieces() {
-  std::int64_t now = PerformanceCount();
+  std::int64_t now = PerformanceTicks();
   std::int64_t due = FScheduleStart + QuarterFrameDueTicks(FScheduleIndex, FRate, FTicksPerSecond);
   // A piece due before the next wake is waited for here, on the counter: the
   // next wake would be up to a whole timer period late. This holds the tick
@@ -278,7 +271,7 @@ void TMTC::SendDuePieces() {
   const std::int64_t wakePeriod = FTicksPerSecond * TMTC::ScheduleTimerPeriodMs / 1000;
   if (due > now && due - now < wakePeriod) {
     while (now < due) {
-      now = PerformanceCount();
+      now = PerformanceTicks();
     }
   }
   for (int sent = 0; sent < kMostPiecesPerWake && now >= due; ++sent) {
@@ -352,8 +345,7 @@ void TMTC::Follow(const TFollowTarget& target) {
     FFollow.emplace(FRate, FTime);
     FPiece = 0;
   }
-  FTimerId = timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
-                          &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  StartTickTimer(false);
   if (FTimerId == 0) {
     // Without a timer nothing would ever be sent: the next call tries again.
     FFollow.reset();

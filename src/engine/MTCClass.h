@@ -114,6 +114,10 @@ class TMTC : public TMidi {
 
  private:
   // All need FTickLock held by the caller.
+  // The one start of the system timer: every 10 ms with one piece a tick
+  // (25 frames per second running free), else every 1 ms to wake the
+  // schedule. FTimerId stays 0 when the system refuses.
+  void StartTickTimer(bool everyQuarterFrame);
   void SendQuarterFrame();
   void SendDuePieces();
   void ApplyChosenRate();

@@ -11,7 +11,7 @@ TMidi::TMidi(std::int32_t deviceNumber) : FDeviceNumber(deviceNumber) {
 
 TMidi::~TMidi() {
   std::lock_guard guard(FOutputLock);
-  FMidiOut.Reset();
+  CloseOutput();
 }
 
 void TMidi::Open() {
@@ -27,9 +27,29 @@ void TMidi::Open() {
   FOutputLost.store(false, std::memory_order_relaxed);
 }
 
+void TMidi::CloseOutput() {
+  ReleaseLongBuffers();
+  FMidiOut.Reset();
+}
+
+void TMidi::ReleaseLongBuffers() {
+  for (TLongBuffer& buffer : FLongBuffers) {
+    if (!buffer.Prepared) {
+      continue;
+    }
+    // A driver that still sends gives the buffer back within milliseconds.
+    while (FBackend.UnprepareHeader(FMidiOut.Get(), &buffer.Header, sizeof(buffer.Header)) ==
+           MIDIERR_STILLPLAYING) {
+      Sleep(1);
+    }
+    buffer.Prepared = false;
+    buffer.Sent = false;
+  }
+}
+
 void TMidi::ChangeDevice(std::int32_t deviceNumber) {
   std::lock_guard guard(FOutputLock);
-  FMidiOut.Reset();
+  CloseOutput();
   FDeviceNumber = deviceNumber;
   Open();
 }
@@ -45,29 +65,38 @@ void TMidi::SendShortMessage(std::uint32_t message) {
 
 void TMidi::SendLongMessage(std::span<const std::uint8_t> bytes) {
   std::lock_guard guard(FOutputLock);
-  if (!FMidiOut) {
+  if (!FMidiOut || bytes.size() > LongMessageBytes) {
     return;
   }
-  // The system reads the bytes through a non-const pointer but never writes them.
-  MIDIHDR header{};
-  header.lpData = reinterpret_cast<LPSTR>(const_cast<std::uint8_t*>(bytes.data()));
-  header.dwBufferLength = static_cast<DWORD>(bytes.size());
-  header.dwBytesRecorded = header.dwBufferLength;
-  if (FBackend.PrepareHeader(FMidiOut.Get(), &header, sizeof(header)) != MMSYSERR_NOERROR) {
+  const auto free = std::find_if(
+      FLongBuffers.begin(), FLongBuffers.end(),
+      [](const TLongBuffer& b) { return !b.Sent || (b.Header.dwFlags & MHDR_DONE) != 0; });
+  if (free == FLongBuffers.end()) {
     return;
   }
-  if (FBackend.LongMsg(FMidiOut.Get(), &header, sizeof(header)) == MMSYSERR_NOERROR) {
-    // A driver may send in the background; the buffer lives on this stack
-    // frame, so it must not be unprepared (and freed) before the driver is done.
-    // Ten bytes take about 3 ms on a 31250-baud wire.
-    while ((header.dwFlags & MHDR_DONE) == 0) {
-      Sleep(1);
+  TLongBuffer& buffer = *free;
+  const auto length = static_cast<DWORD>(bytes.size());
+  // A buffer keeps its preparation while its messages keep their length,
+  // which every full frame has: preparing it again would be a call the tick
+  // need not make.
+  if (buffer.Prepared && buffer.Header.dwBufferLength != length) {
+    FBackend.UnprepareHeader(FMidiOut.Get(), &buffer.Header, sizeof(buffer.Header));
+    buffer.Prepared = false;
+  }
+  std::copy(bytes.begin(), bytes.end(), buffer.Bytes.begin());
+  if (!buffer.Prepared) {
+    buffer.Header = MIDIHDR{};
+    buffer.Header.lpData = reinterpret_cast<LPSTR>(buffer.Bytes.data());
+    buffer.Header.dwBufferLength = length;
+    buffer.Header.dwBytesRecorded = length;
+    if (FBackend.PrepareHeader(FMidiOut.Get(), &buffer.Header, sizeof(buffer.Header)) !=
+        MMSYSERR_NOERROR) {
+      return;
     }
+    buffer.Prepared = true;
   }
-  while (FBackend.UnprepareHeader(FMidiOut.Get(), &header, sizeof(header)) ==
-         MIDIERR_STILLPLAYING) {
-    Sleep(1);
-  }
+  buffer.Sent =
+      FBackend.LongMsg(FMidiOut.Get(), &buffer.Header, sizeof(buffer.Header)) == MMSYSERR_NOERROR;
 }
 
 std::int32_t TMidi::GetCurrentDevice() {

@@ -1,6 +1,7 @@
 #pragma once
 // One open output to a MIDI device of the system, chosen by number, that can
 // move to another device while it lives.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -23,8 +24,14 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // Safe from the timer's thread while the window thread changes the device.
   // A send that the system refuses marks the output lost (OutputLost).
   void SendShortMessage(std::uint32_t message);
-  // A system exclusive message, bytes F0 to F7. Returns once the system is
-  // done with the buffer; like a short one, nothing happens without an output.
+  // The longest system exclusive message the port sends.
+  static constexpr std::size_t LongMessageBytes = 16;
+  // A system exclusive message, bytes F0 to F7, of at most LongMessageBytes.
+  // Never waits, so the generator's tick may send one: the bytes go into one
+  // of the port's buffers that the system is done with, each prepared once,
+  // and are handed over. With every buffer still in the system's hands (a
+  // driver sends ten bytes in about 3 ms; full frames come far apart) the
+  // message is dropped. Like a short one, nothing happens without an output.
   void SendLongMessage(std::span<const std::uint8_t> bytes);
   // True once a send on the open output was refused (a device unplugged),
   // until the next device change opens one. Safe from any thread.
@@ -38,6 +45,12 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
  private:
   // Caller holds FOutputLock; no output is open.
   void Open();
+  // Caller holds FOutputLock: takes every buffer back from the system,
+  // waiting for it where it still sends, before the output closes. Window
+  // thread only (device changes and destruction), never the tick.
+  void ReleaseLongBuffers();
+  // Closes the output, if any, after its buffers; caller holds FOutputLock.
+  void CloseOutput();
 
   // The executable's MIDI output back end, for the port's whole life.
   MidiOutBackend& FBackend = MidiOutSystem();
@@ -49,6 +62,16 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // Guarded by FOutputLock; empty when no output is open.
   UniqueMidiOut FMidiOut{nullptr, MidiOutTraits{&FBackend}};
   std::int32_t FDeviceNumber;  // guarded by FOutputLock; last asked for, opened or not
+  // The buffers of long messages, each prepared on the open output the first
+  // time it is used; the system sets MHDR_DONE in its header when it is done.
+  struct TLongBuffer {
+    std::array<std::uint8_t, LongMessageBytes> Bytes{};
+    MIDIHDR Header{};
+    bool Prepared = false;
+    bool Sent = false;  // handed to the system since it was prepared
+  };
+  static constexpr std::size_t kLongBuffers = 4;
+  std::array<TLongBuffer, kLongBuffers> FLongBuffers;  // guarded by FOutputLock
   // Set by the sending thread, read and cleared on the window thread: an
   // atomic, so that noticing a loss costs the tick no lock and no allocation.
   std::atomic<bool> FOutputLost{false};

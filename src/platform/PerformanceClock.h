@@ -7,13 +7,24 @@
 
 #include "platform/Api.h"
 
-inline std::int64_t PerformanceMicroseconds() {
+// The counter itself, in its own ticks, for a schedule that must not round
+// to microseconds.
+inline std::int64_t PerformanceTicks() {
   LARGE_INTEGER counter;
-  LARGE_INTEGER frequency;
   QueryPerformanceCounter(&counter);
+  return static_cast<std::int64_t>(counter.QuadPart);
+}
+
+// Its ticks per second; fixed while the system runs.
+inline std::int64_t PerformanceTicksPerSecond() {
+  LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  const auto ticks = static_cast<std::int64_t>(counter.QuadPart);
-  const auto perSecond = static_cast<std::int64_t>(frequency.QuadPart);
+  return static_cast<std::int64_t>(frequency.QuadPart);
+}
+
+inline std::int64_t PerformanceMicroseconds() {
+  const std::int64_t ticks = PerformanceTicks();
+  const std::int64_t perSecond = PerformanceTicksPerSecond();
   // Split, so that a counter of many days' uptime does not overflow the product.
   return ticks / perSecond * 1'000'000 + ticks % perSecond * 1'000'000 / perSecond;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/Exception.h"
 #include "platform/standin/MidiControl.h"
+#include "platform/standin/TimerControl.h"
 
 namespace {
 
@@ -77,6 +78,42 @@ TEST_F(MidiPort, LongMessagesReachTheOutputWholeAndNothingWithoutOne) {
   port.SendLongMessage(message);
   port.SendShortMessage(0xF1);
   EXPECT_EQ(standin::SentMidiMessages().size(), 1u);
+}
+
+// A driver that sends in the background: the port never waits for it, so
+// the generator's tick may send; a message finds no buffer only while every
+// one is still in the driver's hands, and the port takes them all back before
+// the output closes.
+TEST_F(MidiPort, ALongMessageNeverWaitsForTheDriverAndTheBuffersComeBackBeforeTheClose) {
+  standin::ResetTimers();
+  standin::SetLongMessagesFinishLater(true);
+  std::optional<TMidi> port(std::in_place, 0);
+  std::vector<std::uint8_t> message{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0x00, 0x00, 0x00, 0xF7};
+  for (std::uint8_t frame = 0; frame < 5; ++frame) {
+    message[8] = frame;
+    port->SendLongMessage(message);
+  }
+  EXPECT_TRUE(standin::SleepCalls().empty());
+  auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 4u) << "four buffers, the fifth message finds none";
+  EXPECT_EQ(sent.back().bytes[8], 3);
+  EXPECT_EQ(standin::FinishLongMessages(), 4);
+  port->SendLongMessage(message);
+  sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent.back().bytes, message);
+  // Closing waits for the buffer still in the driver's hands, which the
+  // driver gives back a little later.
+  std::thread driver([] {
+    while (standin::SleepCalls().empty()) {
+      std::this_thread::yield();
+    }
+    standin::FinishLongMessages();
+  });
+  port.reset();
+  driver.join();
+  EXPECT_TRUE(standin::OpenMidiOuts().empty());
+  standin::ResetTimers();
 }
 
 struct FailedOpening {

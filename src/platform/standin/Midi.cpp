@@ -28,6 +28,9 @@ struct MidiOutState {
   std::vector<HMIDIOUT> unplugged;
   // Shared so a sender can call it outside the lock while a test replaces it.
   std::shared_ptr<const std::function<void(HMIDIOUT, DWORD)>> sendHook;
+  // Long messages handed back only by FinishLongMessages, and those not yet.
+  bool longMessagesFinishLater = false;
+  std::vector<MIDIHDR*> inQueue;
   // Never reset, so that a handle kept from before a reset never names an
   // output opened after it.
   std::uintptr_t nextHandle = 0x1000;
@@ -159,7 +162,12 @@ MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
   }
   const auto* first = reinterpret_cast<const std::uint8_t*>(pmh->lpData);
   state.sent.push_back({found->device, hmo, 0, now, {first, first + pmh->dwBufferLength}});
-  pmh->dwFlags |= MHDR_DONE;
+  if (state.longMessagesFinishLater) {
+    pmh->dwFlags = (pmh->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+    state.inQueue.push_back(pmh);
+  } else {
+    pmh->dwFlags |= MHDR_DONE;
+  }
   return MMSYSERR_NOERROR;
 }
 
@@ -172,6 +180,9 @@ MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
   }
   if (pmh == nullptr || cbmh < sizeof(MIDIHDR)) {
     return MMSYSERR_INVALPARAM;
+  }
+  if (std::find(state.inQueue.begin(), state.inQueue.end(), pmh) != state.inQueue.end()) {
+    return MIDIERR_STILLPLAYING;
   }
   pmh->dwFlags &= ~MHDR_PREPARED;
   return MMSYSERR_NOERROR;
@@ -244,9 +255,28 @@ std::vector<MidiOutMisuse> MidiOutMisuses() {
   return state.misuses;
 }
 
+void SetLongMessagesFinishLater(bool later) {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  state.longMessagesFinishLater = later;
+}
+
+int FinishLongMessages() {
+  MidiOutState& state = State();
+  std::lock_guard guard(state.lock);
+  for (MIDIHDR* header : state.inQueue) {
+    header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+  }
+  const auto finished = static_cast<int>(state.inQueue.size());
+  state.inQueue.clear();
+  return finished;
+}
+
 void ResetMidiOut() {
   MidiOutState& state = State();
   std::lock_guard guard(state.lock);
+  state.longMessagesFinishLater = false;
+  state.inQueue.clear();
   state.devices.clear();
   state.open.clear();
   state.sent.clear();

@@ -85,7 +85,16 @@ std::vector<MidiOutMisuse> MidiOutMisuses();
 // its send. Empty: none.
 void SetMidiOutSendHook(std::function<void(HMIDIOUT, DWORD)> hook);
 
-// Forgets the devices, logs, open handles and the send hook.
+// true: midiOutLongMsg hands the buffer back later, as a driver that sends in
+// the background: MHDR_DONE is set only by FinishLongMessages, and until then
+// midiOutUnprepareHeader answers MIDIERR_STILLPLAYING. false (the default): at
+// once, before the call returns.
+void SetLongMessagesFinishLater(bool later);
+// Hands back every buffer still in the system's hands; returns how many.
+int FinishLongMessages();
+
+// Forgets the devices, logs, open handles, the send hook and the long
+// messages still in the system's hands, and finishes them at once again.
 void ResetMidiOut();
 
 }  // namespace standin
