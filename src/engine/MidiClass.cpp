@@ -4,9 +4,22 @@
 
 #include "platform/Exception.h"
 
-TMidi::TMidi(std::int32_t deviceNumber) : FDeviceNumber(deviceNumber) {
+namespace {
+
+std::string NameOfDevice(std::int32_t device) {
+  const TStrArray names = TMidi::ListDeviceNames();
+  return device >= 0 && static_cast<std::size_t>(device) < names.size()
+             ? names[static_cast<std::size_t>(device)]
+             : std::string();
+}
+
+}  // namespace
+
+TMidi::TMidi(std::int32_t deviceNumber)
+    : FDeviceNumber(deviceNumber), FChosenName(NameOfDevice(deviceNumber)) {
   std::lock_guard guard(FOutputLock);
   Open();
+  FOpenName = FChosenName;
 }
 
 TMidi::~TMidi() {
@@ -48,10 +61,32 @@ void TMidi::ReleaseLongBuffers() {
 }
 
 void TMidi::ChangeDevice(std::int32_t deviceNumber) {
+  FChosenName = NameOfDevice(deviceNumber);
+  FOpenName.clear();
   std::lock_guard guard(FOutputLock);
   CloseOutput();
   FDeviceNumber = deviceNumber;
   Open();
+  FOpenName = FChosenName;
+}
+
+bool TMidi::MissesChosenDevice() const {
+  return OutputLost() || FOpenName != FChosenName;
+}
+
+bool TMidi::ReopenChosenDevice() {
+  const TStrArray names = ListDeviceNames();
+  const auto found = std::find(names.begin(), names.end(), FChosenName);
+  if (FChosenName.empty() || found == names.end()) {
+    return false;
+  }
+  // A generator ticks on meanwhile: its stream resumes at its current time.
+  try {
+    ChangeDevice(static_cast<std::int32_t>(found - names.begin()));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 void TMidi::SendShortMessage(std::uint32_t message) {

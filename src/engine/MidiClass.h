@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "base/FakeInterface.h"
 #include "engine/DeviceLister.h"
@@ -36,6 +37,22 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // True once a send on the open output was refused (a device unplugged),
   // until the next device change opens one. Safe from any thread.
   bool OutputLost() const { return FOutputLost.load(std::memory_order_relaxed); }
+
+  // The output the user chose, by its name: that of the device that the
+  // construction or the last ChangeDevice asked for, kept through a loss and
+  // through KeepChosenName, so that the same output is found again under
+  // whatever number the system gives it next. Window thread only, as are the
+  // three below.
+  const std::string& ChosenDeviceName() const { return FChosenName; }
+  // Another output is in use (the chosen one was not there at start): the
+  // port goes on wanting the one of that name.
+  void KeepChosenName(std::string name) { FChosenName = std::move(name); }
+  // The output in use is lost, or is not the chosen one.
+  bool MissesChosenDevice() const;
+  // Moves to the chosen output where the system lists it under its name now;
+  // true when the port is on it. A listed one that will not open yet stays
+  // missed, and is tried again by the next call.
+  bool ReopenChosenDevice();
 
   std::int32_t GetCurrentDevice() override;
   TStrArray GetDeviceNames() override;
@@ -75,4 +92,8 @@ class TMidi : public TFakedInterfacedObject, public IDeviceInformation {
   // Set by the sending thread, read and cleared on the window thread: an
   // atomic, so that noticing a loss costs the tick no lock and no allocation.
   std::atomic<bool> FOutputLost{false};
+  // Window thread only: the output chosen, and the name of the one open now
+  // (empty while none is).
+  std::string FChosenName;
+  std::string FOpenName;
 };

@@ -225,11 +225,14 @@ void TTB::OpenStoredDevice() {
     FMTC = std::make_unique<TMTC>(0);
     FSettings->SetInteger(kSlotDevice, 0);
     if (nameGone) {
+      // Slot 2 records the output in use; the name stays the one chosen, so
+      // that the next start (or the watch, once it is plugged in) finds it.
+      FMTC->KeepChosenName(storedName);
       lMidiStatus->SetCaption("MIDI-Ausgang nicht gefunden: " + storedName +
                               ", jetzt: " + NameAt(names, 0));
+      FShowsLoss = true;
     }
   }
-  FDeviceName = NameAt(names, FMTC->GetCurrentDevice());
 }
 
 void TTB::FormClose(TObject*, TCloseAction& action) {
@@ -263,7 +266,7 @@ void TTB::SettingsBeforeSave(TSettings&) {
   FSettings->SetInteger(kSlotLeft, GetLeft());
   FSettings->SetInteger(kSlotTop, GetTop());
   FSettings->SetInteger(kSlotDevice, FMTC->GetCurrentDevice());
-  FSettings->Extensions().DeviceName = FDeviceName;
+  FSettings->Extensions().DeviceName = FMTC->ChosenDeviceName();
 }
 
 void TTB::ShowTime() {
@@ -353,7 +356,6 @@ void TTB::bSelectMidiClick(TObject*) {
   // device changes; a device that will not open reaches the default handler.
   const TDeviceSelection selection = TSelectDevice::ExecuteDeviceSelection(FMTC.get(), this);
   if (selection.DeviceIndex >= 0) {
-    FDeviceName = NameAt(FMTC->GetDeviceNames(), selection.DeviceIndex);
     lMidiStatus->SetCaption("");
     FShowsLoss = false;
     FMTC->ChangeDevice(selection.DeviceIndex);
@@ -374,25 +376,20 @@ void TTB::tMidiWatchTimer(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  if (!FMTC->OutputLost()) {
+  // The note stays for a whole period, also when the output is back at once.
+  if (!FMTC->MissesChosenDevice()) {
     if (FShowsLoss) {
       lMidiStatus->SetCaption("");
       FShowsLoss = false;
     }
     return;
   }
-  lMidiStatus->SetCaption("MIDI-Ausgang verloren: " + FDeviceName);
-  FShowsLoss = true;
-  const std::int32_t back = IndexOfName(FMTC->GetDeviceNames(), FDeviceName);
-  if (back < 0) {
-    return;
+  if (FMTC->OutputLost()) {
+    lMidiStatus->SetCaption("MIDI-Ausgang verloren: " + FMTC->ChosenDeviceName());
+    FShowsLoss = true;
   }
   // The generator ticks on meanwhile: the stream resumes at the current time.
-  // A device that is listed but will not open yet is tried again next time.
-  try {
-    FMTC->ChangeDevice(back);
-  } catch (const std::exception&) {
-  }
+  FMTC->ReopenChosenDevice();
 }
 
 void TTB::eDelayExit(TObject*) {

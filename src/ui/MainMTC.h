@@ -92,7 +92,8 @@ class TTB : public TForm {
   // interface is made for them, or dropped when following is off.
   void ApplyVlcFollowing();
   // Opens the stored output: by its stored name where that now has another
-  // number, else by the stored number, else device 0 with a note.
+  // number, else by the stored number, else device 0 with a note, wanting
+  // the stored name still.
   void OpenStoredDevice();
 
   std::int32_t FTitleRefreshCount = 0;
@@ -112,8 +113,7 @@ class TTB : public TForm {
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.
   bool FStartedUp = false;
-  // The name of the output the user chose, found again by it after a loss.
-  std::string FDeviceName;
-  // lMidiStatus tells of a lost output, which a working send clears.
+  // lMidiStatus tells of a lost or missing output, which the chosen one
+  // found again clears.
   bool FShowsLoss = false;
 };

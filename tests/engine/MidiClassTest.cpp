@@ -116,6 +116,34 @@ TEST_F(MidiPort, ALongMessageNeverWaitsForTheDriverAndTheBuffersComeBackBeforeTh
   standin::ResetTimers();
 }
 
+// The port finds the output the user chose again by its name: after a loss
+// under another number, and after a start on another output.
+TEST_F(MidiPort, TheChosenOutputIsFoundAgainByItsName) {
+  TMidi port(1);
+  EXPECT_EQ(port.ChosenDeviceName(), "Port 1");
+  EXPECT_FALSE(port.MissesChosenDevice());
+  standin::UnplugMidiOut("Port 1");
+  port.SendShortMessage(0xF1);
+  EXPECT_TRUE(port.MissesChosenDevice());
+  EXPECT_FALSE(port.ReopenChosenDevice()) << "not listed";
+  standin::SetMidiOutDevices({{"Port 1"}, {"Port 0"}});
+  EXPECT_TRUE(port.ReopenChosenDevice());
+  EXPECT_EQ(port.GetCurrentDevice(), 0);
+  EXPECT_FALSE(port.MissesChosenDevice());
+
+  // Kept while another output is in use; moved to once it is listed.
+  port.KeepChosenName("Port 9");
+  EXPECT_TRUE(port.MissesChosenDevice());
+  EXPECT_FALSE(port.ReopenChosenDevice());
+  EXPECT_EQ(port.GetCurrentDevice(), 0);
+  standin::SetMidiOutDevices({{"Port 1"}, {"Port 0"}, {"Port 9", false}});
+  EXPECT_FALSE(port.ReopenChosenDevice()) << "listed, but it will not open yet";
+  standin::SetMidiOutDevices({{"Port 1"}, {"Port 0"}, {"Port 9"}});
+  EXPECT_TRUE(port.ReopenChosenDevice());
+  EXPECT_EQ(port.GetCurrentDevice(), 2);
+  EXPECT_EQ(port.ChosenDeviceName(), "Port 9");
+}
+
 struct FailedOpening {
   const char* what;
   std::vector<standin::MidiOutDevice> devices;

@@ -12,6 +12,7 @@
 #include "engine/FullFrame.h"
 #include "framework/SystemImpl.h"
 #include "platform/standin/MessageControl.h"
+#include "ui/DeviceSelector.h"
 
 namespace {
 
@@ -219,19 +220,21 @@ struct StoredOutputCase {
   const char* deviceName;  // in Extensions; nullptr: a file without it
   UINT opened;
   const char* status;
+  const char* savedName;  // the name saved on closing
 };
 
 TEST_F(MainWindow, TheStoredOutputIsFoundByItsNameUnderItsNewNumber) {
   const StoredOutputCase cases[] = {
-      {"name and number agree", "1", "Device B", 1, ""},
-      {"renumbered", "0", "Device B", 1, ""},
-      {"renumbered to a number that was none", "7", "Device A", 0, ""},
+      {"name and number agree", "1", "Device B", 1, "", "Device B"},
+      {"renumbered", "0", "Device B", 1, "", "Device B"},
+      {"renumbered to a number that was none", "7", "Device A", 0, "", "Device A"},
+      // The output in use is recorded in slot 2, the one chosen keeps its name.
       {"name gone, number names another", "1", "Device C", 0,
-       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A", "Device C"},
       {"name gone, number names none", "5", "Device C", 0,
-       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A"},
-      {"a file without a name keeps to the number", "1", nullptr, 1, ""},
-      {"and falls back silently", "5", nullptr, 0, ""},
+       "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A", "Device C"},
+      {"a file without a name keeps to the number", "1", nullptr, 1, "", "Device B"},
+      {"and falls back silently", "5", nullptr, 0, "", "Device A"},
   };
   for (const StoredOutputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,8 +252,7 @@ TEST_F(MainWindow, TheStoredOutputIsFoundByItsNameUnderItsNewNumber) {
     headless::CloseForm(tb);
     TIniFile saved("\\mtc.ini");
     EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), static_cast<std::int32_t>(c.opened));
-    EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""),
-              c.opened == 0 ? "Device A" : "Device B");
+    EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), c.savedName);
     app.reset();
     standin::ResetWindows();
     app = std::make_unique<TApplication>();
@@ -296,6 +298,60 @@ TEST_F(MainWindow, ALostOutputIsShownAndReopenedByNameWhileTheTimeCodeGoesOn) {
   headless::CloseForm(tb);
   TIniFile saved("\\mtc.ini");
   EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), 0);
+  EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), "Device B");
+}
+
+// An output back before the watch looks (a driver that refused a send for a
+// moment) is reopened at once, and the note stays for one period all the same.
+TEST_F(MainWindow, AnOutputBackAtOnceIsStillShownLostForAPeriod) {
+  OpenPlayer();
+  TTB& tb = Start();
+  headless::Click(*tb.bPlayPause);
+  standin::UnplugMidiOut("Device A");
+  standin::FireTimer(tb.GetMTC()->GetTimerId());
+  standin::SetMidiOutDevices({{"Device A"}, {"Device B"}});
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "MIDI-Ausgang verloren: Device A");
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 0u);
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "");
+}
+
+// The interface was not plugged in at start: the window says which output is
+// used meanwhile, keeps the stored name through every save, and moves to the
+// interface once it is plugged in; only the user's choice replaces the name.
+TEST_F(MainWindow, AStoredOutputMissingAtStartKeepsItsNameUntilTheUserPicksAnother) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n2=1\r\n"
+      "[Extensions]\r\nDeviceName=Device C\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A");
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "MIDI-Ausgang nicht gefunden: Device C, jetzt: Device A");
+  tb.GetSettings()->Save();
+  EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "DeviceName", ""), "Device C");
+  EXPECT_EQ(TIniFile("\\mtc.ini").ReadInteger("Integers", "2", -1), 0);
+  // Plugged in, as the third output.
+  standin::SetMidiOutDevices({{"Device A"}, {"Device B"}, {"Device C"}});
+  headless::RunFor(1000);
+  ASSERT_EQ(standin::OpenMidiOuts().size(), 1u);
+  EXPECT_EQ(standin::OpenMidiOuts()[0].device, 2u);
+  headless::RunFor(1000);
+  EXPECT_EQ(tb.lMidiStatus->GetCaption(), "");
+  // The user's choice in the dialog is the new name.
+  headless::After(20, [&tb] {
+    auto* dialog = dynamic_cast<TSelectDevice*>(tb.GetComponent(tb.GetComponentCount() - 1));
+    ASSERT_NE(dialog, nullptr);
+    headless::DoubleClickItem(*dialog->DeviceList, 1);
+    headless::Click(*dialog->bSave);
+  });
+  headless::Click(*tb.bSelectMidi);
+  EXPECT_EQ(tb.GetMTC()->GetCurrentDevice(), 1);
+  headless::CloseForm(tb);
+  TIniFile saved("\\mtc.ini");
+  EXPECT_EQ(saved.ReadInteger("Integers", "2", -1), 1);
   EXPECT_EQ(saved.ReadString("Extensions", "DeviceName", ""), "Device B");
 }
 
