@@ -1,19 +1,11 @@
 #pragma once
-// The backend seam of a drop-down list: what its native control offers beyond
-// every control's text, place and focus.
+// The backend seam of a drop-down list: its entries and the chosen one.
 #include <memory>
-#include <string>
 
 #include "framework/ControlImpl.h"
+#include "framework/ItemsImpl.h"
 
-class TComboBoxImpl {
- public:
-  virtual void AddItem(const std::string& item) = 0;
-  virtual void ClearItems() = 0;
-  // The chosen entry; -1 when none is.
-  virtual int GetItemIndex() const = 0;
-  virtual void SetItemIndex(int index) = 0;
-
+class TComboBoxImpl : public TItemsImpl {
  protected:
   ~TComboBoxImpl() = default;
 };

@@ -1,7 +1,5 @@
 #include "framework/ListBox.h"
 
-TListBox::TListBox(TComponent* owner) : TWinControl(owner) {}
-
 TListBoxImpl* TListBox::ListImpl() const {
   return dynamic_cast<TListBoxImpl*>(GetImpl());
 }
@@ -14,40 +12,8 @@ std::unique_ptr<TControlImpl> TListBox::MakeImpl(const TControlParams& params,
 void TListBox::ImplCreated() {
   if (TListBoxImpl* list = ListImpl()) {
     list->SetItemHeight(FItemHeight);
-    for (const std::string& item : FItems) {
-      list->AddItem(item);
-    }
-    list->SetItemIndex(FItemIndex);
   }
-}
-
-void TListBox::AddItem(const std::string& item) {
-  FItems.push_back(item);
-  if (TListBoxImpl* list = ListImpl()) {
-    list->AddItem(item);
-  }
-}
-
-void TListBox::Clear() {
-  FItems.clear();
-  FItemIndex = -1;
-  if (TListBoxImpl* list = ListImpl()) {
-    list->ClearItems();
-  }
-}
-
-int TListBox::GetItemIndex() const {
-  // The user moves the native selection without asking.
-  const TListBoxImpl* list = ListImpl();
-  const int index = list != nullptr ? list->GetItemIndex() : FItemIndex;
-  return index >= 0 && index < GetCount() ? index : -1;
-}
-
-void TListBox::SetItemIndex(int index) {
-  FItemIndex = index >= 0 && index < GetCount() ? index : -1;
-  if (TListBoxImpl* list = ListImpl()) {
-    list->SetItemIndex(FItemIndex);
-  }
+  TCustomItemList::ImplCreated();
 }
 
 void TListBox::SetItemHeight(int height) {
@@ -59,12 +25,12 @@ void TListBox::SetItemHeight(int height) {
 
 void TListBox::Command(WORD code) {
   if (code == LBN_SELCHANGE) {
-    FItemIndex = GetItemIndex();
+    TakeUpChoice();
     if (OnClick) {
       OnClick(this);
     }
   } else if (code == LBN_DBLCLK) {
-    FItemIndex = GetItemIndex();
+    TakeUpChoice();
     if (OnDblClick) {
       OnDblClick(this);
     }

@@ -1,25 +1,13 @@
 #pragma once
 // A list box: entries in the order they were added (never sorted), at most
 // one of them selected, and a double-click event.
-#include <string>
-#include <vector>
-
-#include "framework/Control.h"
+#include "framework/ItemList.h"
 #include "framework/ListBoxImpl.h"
 
-class TListBox : public TWinControl {
+class TListBox : public TCustomItemList {
  public:
-  explicit TListBox(TComponent* owner);
+  explicit TListBox(TComponent* owner) : TCustomItemList(owner) {}
 
-  int GetCount() const { return static_cast<int>(FItems.size()); }
-  const std::string& GetItem(int index) const { return FItems.at(index); }
-  void AddItem(const std::string& item);
-  void Clear();
-
-  // The selected entry, -1 when none is; an index outside the entries
-  // selects none.
-  int GetItemIndex() const;
-  void SetItemIndex(int index);
   int GetItemHeight() const { return FItemHeight; }
   void SetItemHeight(int height);
 
@@ -38,7 +26,5 @@ class TListBox : public TWinControl {
  private:
   TListBoxImpl* ListImpl() const;
 
-  std::vector<std::string> FItems;
-  int FItemIndex = -1;
   int FItemHeight = 13;
 };

@@ -1,18 +1,13 @@
 #pragma once
-// The backend seam of a list box: what its native control offers beyond
-// every control's text, place and focus.
+// The backend seam of a list box: its entries, the selected one, and the
+// height of an entry.
 #include <memory>
-#include <string>
 
 #include "framework/ControlImpl.h"
+#include "framework/ItemsImpl.h"
 
-class TListBoxImpl {
+class TListBoxImpl : public TItemsImpl {
  public:
-  virtual void AddItem(const std::string& item) = 0;
-  virtual void ClearItems() = 0;
-  // The selected entry; -1 when none is.
-  virtual int GetItemIndex() const = 0;
-  virtual void SetItemIndex(int index) = 0;
   virtual void SetItemHeight(int height) = 0;
 
  protected:
