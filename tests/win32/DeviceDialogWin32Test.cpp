@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "framework/Application.h"
-#include "framework/Timer.h"
+#include "ModalDialogTest.h"
 #include "platform/Api.h"
 // After the system's base header, which it needs.
 #include <commctrl.h>
@@ -35,43 +34,15 @@ std::wstring Text(HWND window) {
   return text;
 }
 
-class DeviceDialogWin32 : public ::testing::Test {
+class DeviceDialogWin32 : public ModalDialogTest {
  protected:
-  void SetUp() override {
-    app = std::make_unique<TApplication>();
-    app->Initialize();
-    main = &app->CreateForm<TForm>();
-    main->SetClientSize(490, 70);
-    main->Show();
-    app->ProcessMessages();
-  }
-  void TearDown() override { app.reset(); }
+  DeviceDialogWin32() : ModalDialogTest(490, 70) {}
 
-  // Runs the dialog; the input comes from a window timer once it is open. A
-  // second timer closes a dialog that the input failed to end.
   TDeviceSelection Run(std::function<void(HWND dialog)> input) {
-    auto& once = app->Create<TTimer>();
-    once.SetInterval(50);
-    once.OnTimer = [&once, input](TObject*) {
-      once.SetEnabled(false);
-      HWND dialog = FindWindowW(L"TSelectDevice", nullptr);
-      ASSERT_NE(dialog, nullptr);
-      input(dialog);
-    };
-    once.Update();
-    auto& guard = app->Create<TTimer>();
-    guard.SetInterval(5000);
-    guard.OnTimer = [&guard](TObject*) {
-      guard.SetEnabled(false);
-      ADD_FAILURE() << "the dialog stayed open";
-      PostMessageW(FindWindowW(L"TSelectDevice", nullptr), WM_CLOSE, 0, 0);
-    };
-    guard.Update();
-    TDevices devices;
-    const TDeviceSelection selection = TSelectDevice::ExecuteDeviceSelection(&devices, main);
-    app->FreeComponent(guard);
-    app->FreeComponent(once);
-    return selection;
+    return RunModal(L"TSelectDevice", std::move(input), [this] {
+      TDevices devices;
+      return TSelectDevice::ExecuteDeviceSelection(&devices, main);
+    });
   }
 
   // The mouse's double-click on an entry, as the list box gets it.
@@ -84,9 +55,6 @@ class DeviceDialogWin32 : public ::testing::Test {
     SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     SendMessageW(list, WM_LBUTTONUP, 0, at);
   }
-
-  std::unique_ptr<TApplication> app;
-  TForm* main = nullptr;
 };
 
 TEST_F(DeviceDialogWin32, TheNativeControlsShowTheListAndEnterTakesTheDoubleClickedEntry) {

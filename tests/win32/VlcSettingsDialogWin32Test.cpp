@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "framework/Application.h"
-#include "framework/Timer.h"
+#include "ModalDialogTest.h"
 #include "platform/Api.h"
 
 namespace {
@@ -25,47 +24,16 @@ HWND Edit(HWND dialog, int index) {
   return edit;
 }
 
-class VlcSettingsDialogWin32 : public ::testing::Test {
+class VlcSettingsDialogWin32 : public ModalDialogTest {
  protected:
-  void SetUp() override {
-    app = std::make_unique<TApplication>();
-    app->Initialize();
-    main = &app->CreateForm<TForm>();
-    main->SetClientSize(490, 118);
-    main->Show();
-    app->ProcessMessages();
-  }
-  void TearDown() override { app.reset(); }
+  VlcSettingsDialogWin32() : ModalDialogTest(490, 118) {}
 
-  // Runs the dialog; the input comes from a window timer once it is open. A
-  // second timer closes a dialog that the input failed to end.
   std::optional<TVlcFollowSettings> Run(std::function<void(HWND dialog)> input) {
-    auto& once = app->Create<TTimer>();
-    once.SetInterval(50);
-    once.OnTimer = [&once, input](TObject*) {
-      once.SetEnabled(false);
-      HWND dialog = FindWindowW(L"TVlcSettingsDialog", nullptr);
-      ASSERT_NE(dialog, nullptr);
-      input(dialog);
-    };
-    once.Update();
-    auto& guard = app->Create<TTimer>();
-    guard.SetInterval(5000);
-    guard.OnTimer = [&guard](TObject*) {
-      guard.SetEnabled(false);
-      ADD_FAILURE() << "the dialog stayed open";
-      PostMessageW(FindWindowW(L"TVlcSettingsDialog", nullptr), WM_CLOSE, 0, 0);
-    };
-    guard.Update();
-    const auto result = TVlcSettingsDialog::ExecuteVlcSettings(
-        TVlcFollowSettings{false, "127.0.0.1", 8080, "alt"}, main);
-    app->FreeComponent(guard);
-    app->FreeComponent(once);
-    return result;
+    return RunModal(L"TVlcSettingsDialog", std::move(input), [this] {
+      return TVlcSettingsDialog::ExecuteVlcSettings(
+          TVlcFollowSettings{false, "127.0.0.1", 8080, "alt"}, main);
+    });
   }
-
-  std::unique_ptr<TApplication> app;
-  TForm* main = nullptr;
 };
 
 TEST_F(VlcSettingsDialogWin32, TheNativeBoxChecksItselfThePasswordIsHiddenAndEnterTakesIt) {
