@@ -18,6 +18,7 @@
 #include "engine/SimulatedGenerator.h"
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/VlcWebPlayer.h"
+#include "transport/RealTimeWait.h"
 
 namespace {
 
@@ -100,18 +101,6 @@ TEST_F(TransportTest, ResetZeroesAFreeTimeCodeAndSyncLeavesItAlone) {
   EXPECT_TRUE(mtc.IsRunning());
 }
 
-// Waits in real time, as the remote's worker polls.
-bool WaitFor(const std::function<bool()>& holds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 class TransportFollowing : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,12 +130,12 @@ TEST_F(TransportFollowing, ANewRemoteStartsOverWithWhatIsKnownOfThePlayer) {
   TTransport transport(mtc, [](std::int32_t) {});
   player->Play();
   transport.FollowPlayer(address);
-  ASSERT_TRUE(WaitFor([&] { return mtc.IsFollowing() && transport.FollowsPlayer(); }));
+  ASSERT_TRUE(WaitInRealTimeFor([&] { return mtc.IsFollowing() && transport.FollowsPlayer(); }));
   // The same player under another password: the new remote is refused.
   transport.FollowPlayer(TVlcWebAddress{"127.0.0.1", kPort, "falsch"});
   EXPECT_FALSE(transport.FollowsPlayer());
   EXPECT_FALSE(mtc.IsFollowing());
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitInRealTimeFor([&] {
     return transport.Remote()->Snapshot().Connection == TVlcWebConnection::Unauthorized;
   }));
   EXPECT_FALSE(mtc.IsRunning()) << "the old player's playing started the time code";

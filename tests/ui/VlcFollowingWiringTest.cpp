@@ -14,6 +14,7 @@
 #include "platform/standin/CryptControl.h"
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/VlcWebPlayer.h"
+#include "transport/RealTimeWait.h"
 #include "ui/VlcSettingsDialog.h"
 
 namespace {
@@ -198,19 +199,6 @@ TEST_F(VlcSettingsButton, TheStatusLineSaysHowThePlayersWebInterfaceAnswers) {
   }
 }
 
-// Waits in real time, as the remote's worker polls, until the predicate holds.
-template <typename TPredicate>
-bool WaitFor(TPredicate holds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() >= end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 TEST_F(VlcSettingsButton, ANewRemoteThatFailsLeavesTheTimeCodeWhereTheOldOneStoppedIt) {
   // The player's clock takes it for playing only once its reports move.
   standin::UseSimulatedTime(false);
@@ -222,7 +210,7 @@ TEST_F(VlcSettingsButton, ANewRemoteThatFailsLeavesTheTimeCodeWhereTheOldOneStop
       "[Extensions]\r\nFollowVlc=1\r\nVlcPort=8096\r\nVlcPassword=" +
       ProtectForUser("geheim") + "\r\n");
   TTB& tb = Start();
-  ASSERT_TRUE(WaitFor([&tb] { return tb.GetMTC()->IsFollowing(); }));
+  ASSERT_TRUE(WaitInRealTimeFor([&tb] { return tb.GetMTC()->IsFollowing(); }));
   // Another port, where nothing answers: the old remote's playing player is
   // no reason for the new one's first failure to start the time code.
   ClickWith([](TVlcSettingsDialog& d) {
@@ -230,7 +218,7 @@ TEST_F(VlcSettingsButton, ANewRemoteThatFailsLeavesTheTimeCodeWhereTheOldOneStop
     headless::Click(*d.bOk);
   });
   ASSERT_NE(tb.GetVlcWeb(), nullptr);
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitInRealTimeFor(
       [&tb] { return tb.GetVlcWeb()->Snapshot().Connection != TVlcWebConnection::Connecting; }));
   EXPECT_EQ(tb.GetVlcWeb()->Snapshot().Connection, TVlcWebConnection::Unreachable);
   EXPECT_FALSE(tb.GetMTC()->IsFollowing());
