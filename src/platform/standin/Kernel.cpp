@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 
+#include "platform/standin/HandleMap.h"
 #include "platform/standin/KernelControl.h"
 #include "platform/standin/MessageQueue.h"
 
@@ -19,8 +19,7 @@ struct KernelObject {
   std::function<void()> onClose;
 };
 
-// Handles are numbers that are never handed out twice, so a handle closed
-// twice or made up is noticed rather than hitting a newer object.
+// The kernel objects under their handles.
 class HandleTable {
  public:
   static HandleTable& Instance() {
@@ -30,21 +29,19 @@ class HandleTable {
 
   HANDLE Add(KernelObject object) {
     std::lock_guard lock(mutex_);
-    next_ += 4;
-    objects_.emplace(next_, std::move(object));
-    return reinterpret_cast<HANDLE>(next_);
+    return Objects::ToHandle<HANDLE>(objects_.Add(std::move(object)));
   }
 
   bool Close(HANDLE handle) {
     std::function<void()> onClose;
     {
       std::lock_guard lock(mutex_);
-      auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-      if (found == objects_.end()) {
+      KernelObject* object = objects_.Find(Objects::ToId(handle));
+      if (object == nullptr) {
         return false;
       }
-      onClose = std::move(found->second.onClose);
-      objects_.erase(found);
+      onClose = std::move(object->onClose);
+      objects_.Erase(Objects::ToId(handle));
     }
     if (onClose) {
       onClose();
@@ -56,13 +53,12 @@ class HandleTable {
   long FindSignalled(DWORD count, const HANDLE* handles) {
     std::lock_guard lock(mutex_);
     for (DWORD i = 0; i < count; ++i) {
-      auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handles[i]));
-      if (found == objects_.end()) {
+      if (objects_.Find(Objects::ToId(handles[i])) == nullptr) {
         return -1;
       }
     }
     for (DWORD i = 0; i < count; ++i) {
-      KernelObject& object = objects_.at(reinterpret_cast<std::uintptr_t>(handles[i]));
+      KernelObject& object = *objects_.Find(Objects::ToId(handles[i]));
       if (object.isEvent && object.signalled) {
         if (!object.manualReset) {
           object.signalled = false;
@@ -75,18 +71,19 @@ class HandleTable {
 
   int Count() {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(objects_.size());
+    return static_cast<int>(objects_.Count());
   }
 
   void Clear() {
     std::lock_guard lock(mutex_);
-    objects_.clear();
+    objects_.TakeAll();
   }
 
  private:
+  using Objects = standin::detail::HandleMap<KernelObject>;
+
   std::mutex mutex_;
-  std::uintptr_t next_ = 0x1000;
-  std::map<std::uintptr_t, KernelObject> objects_;
+  Objects objects_{0x1004};
 };
 
 }  // namespace

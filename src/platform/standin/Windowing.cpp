@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/standin/HandleMap.h"
 #include "platform/standin/Kernel.h"
 #include "platform/standin/WindowControl.h"
 
@@ -43,15 +44,13 @@ class WindowTable {
     if (refused_.count(className) != 0) {
       return nullptr;
     }
-    const std::uintptr_t id = nextId_;
-    nextId_ += kHandleStep;
-    auto& window = windows_[id];
+    Window window;
     window.className = className;
     window.title = title;
     if (handler) {
       window.handler = std::make_shared<const standin::WindowHandler>(std::move(handler));
     }
-    return ToHandle(id);
+    return ToHandle(windows_.Add(std::move(window)));
   }
 
   void SetHung(HWND handle, bool hung) {
@@ -90,11 +89,8 @@ class WindowTable {
 
   std::vector<standin::ReceivedMessage> Received(HWND handle) {
     std::lock_guard lock(mutex_);
-    const auto found = windows_.find(ToId(handle));
-    if (found == windows_.end()) {
-      return {};
-    }
-    return found->second.received;
+    const Window* window = windows_.Find(ToId(handle));
+    return window != nullptr ? window->received : std::vector<standin::ReceivedMessage>{};
   }
 
   void Refuse(const std::string& className) {
@@ -106,7 +102,7 @@ class WindowTable {
     std::map<std::uintptr_t, Window> forgotten;
     {
       std::lock_guard lock(mutex_);
-      forgotten.swap(windows_);
+      forgotten = windows_.TakeAll();
       refused_.clear();
     }
   }
@@ -114,7 +110,7 @@ class WindowTable {
   std::vector<HWND> AliveHandles() {
     std::lock_guard lock(mutex_);
     std::vector<HWND> handles;
-    handles.reserve(windows_.size());
+    handles.reserve(windows_.Count());
     for (const auto& [id, window] : windows_) {
       if (window.alive) {
         handles.push_back(ToHandle(id));
@@ -156,27 +152,22 @@ class WindowTable {
   }
 
  private:
+  using Windows = standin::detail::HandleMap<Window>;
   // Handles start well above the small values that Windows gives special
-  // meanings (HWND_BOTTOM, HWND_BROADCAST) and are never handed out twice, not
-  // even after a reset, so a stale handle can never name a newer window.
+  // meanings (HWND_BOTTOM, HWND_BROADCAST).
   static constexpr std::uintptr_t kFirstHandle = 0x10010;
-  static constexpr std::uintptr_t kHandleStep = 4;
 
-  static HWND ToHandle(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
-  static std::uintptr_t ToId(HWND handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+  static HWND ToHandle(std::uintptr_t id) { return Windows::ToHandle<HWND>(id); }
+  static std::uintptr_t ToId(HWND handle) { return Windows::ToId(handle); }
 
   Window* FindAlive(HWND handle) {
-    const auto found = windows_.find(ToId(handle));
-    if (found == windows_.end() || !found->second.alive) {
-      return nullptr;
-    }
-    return &found->second;
+    Window* window = windows_.Find(ToId(handle));
+    return window != nullptr && window->alive ? window : nullptr;
   }
 
   std::mutex mutex_;
-  std::map<std::uintptr_t, Window> windows_;
+  Windows windows_{kFirstHandle};
   std::set<std::string> refused_;
-  std::uintptr_t nextId_ = kFirstHandle;
 };
 
 }  // namespace
