@@ -330,13 +330,13 @@ void TTB::bResetClick(TObject*) {
   if (!FStartedUp) {
     return;
   }
-  if (FTransport->FollowsPlayer()) {
-    FTransport->Reset();
-    return;
-  }
+  const bool following = FTransport->FollowsPlayer();
   FTransport->Reset();
-  FTitleRefreshCount = 2;
-  ShowTime();
+  // Following, the player's time shows at the next tick.
+  if (!following) {
+    FTitleRefreshCount = 2;
+    ShowTime();
+  }
 }
 
 void TTB::bSyncClick(TObject*) {
