@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/TimeCodePrinter.h"
-#include "outputs/LibltcDecoder.h"
+#include "ltcdecode/LibltcDecoder.h"
 #include "outputs/LtcWriter.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // libltc's decoder, an implementation of linear time code independent of
-// ours, reading what our writer wrote. Linux tests only.
+// ours, reading what our writer wrote: the tests and mtc_ltcdecode, Linux only.
 #include <ltc.h>
 
 #include <algorithm>

@@ -1,0 +1,40 @@
+#pragma once
+// When the sound card will play a sample, on our clock: the card runs on a
+// crystal of its own, some ten or hundred ppm off ours, and reports only how
+// many samples it has played, often in steps of a period. A report is never
+// early (the moment is read after the count), only late by up to a step or a
+// wake. So the card's speed is the least-squares slope through the last
+// seconds of reports where the count moved on, and the line lies on the
+// lower edge of those reports: through the one that came soonest after its
+// count was reached.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TCardClock {
+ public:
+  explicit TCardClock(std::int32_t sampleRate);
+
+  // The card had played this many samples at this moment (PerformanceMicroseconds).
+  void Observe(std::int64_t playedSamples, std::int64_t perfUs);
+  // When the sample will be heard; none before the first report.
+  std::optional<double> PerfUsOf(std::int64_t sample) const;
+  void Reset();
+
+  // Reports of a new count kept for the line: seconds of them.
+  static constexpr std::size_t kReports = 512;
+
+ private:
+  struct TReport {
+    double Sample;
+    double PerfUs;
+  };
+  std::int32_t FSampleRate;
+  std::vector<TReport> FReports;
+  std::size_t FNext = 0;
+  std::int64_t FLastCount = -1;
+  // The line PerfUs = FOriginUs + FUsPerSample * sample.
+  double FOriginUs = 0;
+  double FUsPerSample = 0;
+  bool FKnown = false;
+};

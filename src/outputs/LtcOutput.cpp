@@ -1,0 +1,215 @@
+#include "outputs/LtcOutput.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "outputs/CardClock.h"
+#include "outputs/LtcWriter.h"
+#include "platform/PerformanceClock.h"
+
+namespace {
+
+constexpr std::int64_t kRetryUs = 1'000'000;
+constexpr auto kWake = std::chrono::milliseconds(2);
+constexpr std::int64_t kMicrosecondsPerMillisecond = 1000;
+
+// The open device with its buffers, only on the output's thread.
+class TWaveDevice {
+ public:
+  ~TWaveDevice() { Close(); }
+
+  MMRESULT Open(UINT device) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = TLtcOutput::kChannels;
+    format.nSamplesPerSec = TLtcOutput::kSampleRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = static_cast<WORD>(format.nChannels * sizeof(std::int16_t));
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    MMRESULT result = waveOutOpen(&FWave, device, &format, 0, 0, CALLBACK_NULL);
+    if (result != MMSYSERR_NOERROR) {
+      FWave = nullptr;
+      return result;
+    }
+    for (std::size_t i = 0; i < FHeaders.size(); ++i) {
+      FData[i].assign(
+          static_cast<std::size_t>(TLtcOutput::kFramesPerBuffer) * TLtcOutput::kChannels, 0);
+      FHeaders[i] = {};
+      FHeaders[i].lpData = reinterpret_cast<LPSTR>(FData[i].data());
+      FHeaders[i].dwBufferLength = static_cast<DWORD>(FData[i].size() * sizeof(std::int16_t));
+      result = waveOutPrepareHeader(FWave, &FHeaders[i], sizeof(WAVEHDR));
+      if (result != MMSYSERR_NOERROR) {
+        Close();
+        return result;
+      }
+    }
+    FNext = 0;
+    FWritten = 0;
+    FLastPosition = 0;
+    FPlayed = 0;
+    return MMSYSERR_NOERROR;
+  }
+
+  bool IsOpen() const { return FWave != nullptr; }
+
+  void Close() {
+    if (FWave == nullptr) {
+      return;
+    }
+    waveOutReset(FWave);
+    for (WAVEHDR& header : FHeaders) {
+      if (header.dwFlags & WHDR_PREPARED) {
+        waveOutUnprepareHeader(FWave, &header, sizeof(WAVEHDR));
+      }
+    }
+    waveOutClose(FWave);
+    FWave = nullptr;
+  }
+
+  // Samples played, counted on past the 32 bits of the device's count.
+  MMRESULT Played(std::int64_t& played) {
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    const MMRESULT result = waveOutGetPosition(FWave, &time, sizeof time);
+    if (result != MMSYSERR_NOERROR) {
+      return result;
+    }
+    FPlayed += static_cast<std::uint32_t>(time.u.sample - FLastPosition);
+    FLastPosition = time.u.sample;
+    played = FPlayed;
+    return MMSYSERR_NOERROR;
+  }
+
+  // The next buffer in turn, if the device has given it back; the number
+  // of the sample it begins with.
+  std::int16_t* Free(std::int64_t& firstSample) {
+    if (FHeaders[FNext].dwFlags & WHDR_INQUEUE) {
+      return nullptr;
+    }
+    firstSample = FWritten;
+    return FData[FNext].data();
+  }
+
+  MMRESULT WriteNext() {
+    const MMRESULT result = waveOutWrite(FWave, &FHeaders[FNext], sizeof(WAVEHDR));
+    if (result == MMSYSERR_NOERROR) {
+      FNext = (FNext + 1) % FHeaders.size();
+      FWritten += TLtcOutput::kFramesPerBuffer;
+    }
+    return result;
+  }
+
+ private:
+  HWAVEOUT FWave = nullptr;
+  std::array<WAVEHDR, TLtcOutput::kBuffers> FHeaders{};
+  std::array<std::vector<std::int16_t>, TLtcOutput::kBuffers> FData;
+  std::size_t FNext = 0;
+  std::int64_t FWritten = 0;
+  DWORD FLastPosition = 0;
+  std::int64_t FPlayed = 0;
+};
+
+}  // namespace
+
+std::string WaveErrorText(MMRESULT error) {
+  const char* text = "Fehler";
+  switch (error) {
+    case MMSYSERR_BADDEVICEID:
+      text = "Ger\xE4t nicht gefunden";
+      break;
+    case MMSYSERR_NODRIVER:
+      text = "kein Treiber";
+      break;
+    case MMSYSERR_ALLOCATED:
+      text = "Ger\xE4t belegt";
+      break;
+    case WAVERR_BADFORMAT:
+      text = "Format nicht unterst\xFCtzt";
+      break;
+    default:
+      break;
+  }
+  return std::string(text) + " (" + std::to_string(error) + ")";
+}
+
+TLtcOutput::TLtcOutput(const IShowClock& clock, TLtcConfig config)
+    : FClock(clock), FConfig(config), FThread([this] { Run(); }) {}
+
+TLtcOutput::~TLtcOutput() {
+  FStop = true;
+  FThread.join();
+}
+
+std::string TLtcOutput::Problem() const {
+  std::lock_guard lock(FProblemLock);
+  return FProblem;
+}
+
+void TLtcOutput::Run() {
+  TWaveDevice device;
+  TCardClock card(kSampleRate);
+  std::optional<TLtcWriter> writer;
+  std::vector<std::int16_t> mono(kFramesPerBuffer);
+  std::optional<std::int64_t> lastAttempt;
+  const std::int64_t offsetUs = std::int64_t{FConfig.OffsetMs} * kMicrosecondsPerMillisecond;
+  auto fail = [&](MMRESULT error) {
+    device.Close();
+    lastAttempt = PerformanceMicroseconds();
+    std::lock_guard lock(FProblemLock);
+    FProblem = "LTC: " + WaveErrorText(error);
+  };
+  while (!FStop) {
+    const std::int64_t now = PerformanceMicroseconds();
+    if (!device.IsOpen()) {
+      if (!lastAttempt || now - *lastAttempt >= kRetryUs) {
+        lastAttempt = now;
+        const MMRESULT opened = device.Open(FConfig.Device);
+        if (opened != MMSYSERR_NOERROR) {
+          fail(opened);
+        } else {
+          std::lock_guard lock(FProblemLock);
+          FProblem.clear();
+          card.Reset();
+          card.Observe(0, now);
+          writer.reset();
+        }
+      }
+      if (!device.IsOpen()) {
+        std::this_thread::sleep_for(kWake);
+        continue;
+      }
+    }
+    std::int64_t played = 0;
+    if (const MMRESULT position = device.Played(played); position != MMSYSERR_NOERROR) {
+      fail(position);
+      continue;
+    }
+    if (played > 0) {
+      card.Observe(played, PerformanceMicroseconds());
+    }
+    std::int64_t first = 0;
+    while (std::int16_t* buffer = device.Free(first)) {
+      const TShowReading from = FClock.At(std::llround(*card.PerfUsOf(first)) - offsetUs);
+      const TShowReading to =
+          FClock.At(std::llround(*card.PerfUsOf(first + kFramesPerBuffer)) - offsetUs);
+      if (!writer || writer->Rate() != from.Rate) {
+        writer.emplace(from.Rate, TLtcSignal{kSampleRate, FConfig.LevelDbfs});
+      }
+      writer->Write(mono, {from.Running && to.Running, from.TimeCodeUs, to.TimeCodeUs});
+      for (int i = 0; i < kFramesPerBuffer; ++i) {
+        for (int channel = 0; channel < kChannels; ++channel) {
+          buffer[i * kChannels + channel] =
+              channel == FConfig.Channel ? mono[static_cast<std::size_t>(i)] : std::int16_t{0};
+        }
+      }
+      if (const MMRESULT written = device.WriteNext(); written != MMSYSERR_NOERROR) {
+        fail(written);
+        break;
+      }
+    }
+    std::this_thread::sleep_for(kWake);
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Test control of the stand-in's wave output: the devices, the speed of
+// each one's clock against ours, a device that goes away, and what each
+// played.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/standin/Mmsystem.h"
+
+namespace standin {
+
+struct WaveOutDevice {
+  std::string Name;
+  WORD Channels = 2;
+  DWORD SampleRate = 48000;
+  // The device's clock against the stand-in's: 1.0003 plays 300 ppm fast.
+  double ClockRatio = 1.0;
+};
+
+// Replaces the table; WAVE_MAPPER opens the first.
+void SetWaveOutDevices(std::vector<WaveOutDevice> devices);
+// From now on every write to that device fails with MMSYSERR_NODRIVER, as
+// when a USB audio interface is pulled; it does not come back.
+void UnplugWaveOut(UINT device);
+
+struct WavePlayback {
+  // Interleaved samples as the device played them, in order.
+  std::vector<std::int16_t> Samples;
+  WORD Channels = 0;
+  // When the first sample was heard, on the performance counter in
+  // microseconds; the device's clock runs from there at its ratio (the
+  // samples are contiguous: a device that ran dry starts its clock again).
+  std::int64_t FirstSampleUs = 0;
+  // Each time the device ran dry and started again: the sample index and
+  // the moment of the restart.
+  std::vector<std::pair<std::size_t, std::int64_t>> Restarts;
+};
+
+// What the last device opened has played as of the program's last wave
+// call (the device's progress shows, as its buffers' flags do, only there).
+WavePlayback WaveOutPlayed();
+int OpenWaveOutCount();
+// No devices, nothing open or played.
+void ResetWaveOut();
+
+}  // namespace standin

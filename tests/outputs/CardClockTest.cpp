@@ -1,0 +1,47 @@
+#include "outputs/CardClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A card 200 ppm slow that reports its position in steps of 480 samples,
+// read every 3 ms: the line says within 100 us when a sample 60 ms ahead of
+// the last report is heard, and follows the card's speed.
+TEST(CardClock, ASteppedReportOfASlowCardGivesItsTimeAhead) {
+  TCardClock card(48000);
+  EXPECT_FALSE(card.PerfUsOf(0).has_value());
+  const double startUs = 5e9;
+  const double usPerSample = 1e6 / 48000 * (1 + 200e-6);
+  double perfUs = startUs;
+  for (int read = 0; read < 2000; ++read) {
+    perfUs += 3000;
+    const auto played = static_cast<std::int64_t>((perfUs - startUs) / usPerSample);
+    card.Observe(played / 480 * 480, static_cast<std::int64_t>(perfUs));
+  }
+  const auto ahead = static_cast<std::int64_t>((perfUs + 60'000 - startUs) / usPerSample);
+  const std::optional<double> heard = card.PerfUsOf(ahead);
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_NEAR(*heard, startUs + static_cast<double>(ahead) * usPerSample, 100);
+  const double slope = *card.PerfUsOf(ahead + 48000) - *heard;
+  EXPECT_NEAR(slope, 48000 * usPerSample, 30.0);
+}
+
+TEST(CardClock, FewReportsTakeTheNominalSpeed) {
+  TCardClock card(48000);
+  card.Observe(0, 1'000'000);
+  EXPECT_DOUBLE_EQ(*card.PerfUsOf(48000), 2'000'000);
+  // A report later than the line counts for nothing; an earlier one moves it.
+  card.Observe(4800, 1'103'000);
+  EXPECT_NEAR(*card.PerfUsOf(9600), 1'200'000, 1e-6);
+  card.Observe(9600, 1'198'000);
+  EXPECT_NEAR(*card.PerfUsOf(9600), 1'198'000, 1e-6);
+  // The same count again tells nothing new.
+  card.Observe(9600, 1'150'000);
+  EXPECT_NEAR(*card.PerfUsOf(9600), 1'198'000, 1e-6);
+  card.Reset();
+  EXPECT_FALSE(card.PerfUsOf(0).has_value());
+}
+
+}  // namespace

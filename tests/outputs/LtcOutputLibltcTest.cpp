@@ -1,0 +1,126 @@
+// The LTC output on the stand-in's wave device, whose clock runs 300 ppm
+// fast against ours, read back by libltc.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/TimeCodePrinter.h"
+#include "ltcdecode/LibltcDecoder.h"
+#include "outputs/FakeShowClock.h"
+#include "outputs/LtcOutput.h"
+#include "platform/PerformanceClock.h"
+#include "platform/standin/WaveControl.h"
+
+namespace {
+
+constexpr double kRatio = 1.0003;
+
+class LtcOutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetWaveOut();
+    standin::SetWaveOutDevices({{"Lautsprecher", 2, 48000, kRatio}});
+  }
+  void TearDown() override { standin::ResetWaveOut(); }
+
+  // Samples of one channel as the device played them.
+  static std::vector<std::int16_t> Channel(const standin::WavePlayback& played, int channel) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = static_cast<std::size_t>(channel); i < played.Samples.size();
+         i += played.Channels) {
+      samples.push_back(played.Samples[i]);
+    }
+    return samples;
+  }
+
+  // When the device played a sample, on our clock.
+  static double PerfUsOfSample(const standin::WavePlayback& played, double sample) {
+    double fromSample = 0;
+    double fromUs = static_cast<double>(played.FirstSampleUs);
+    for (const auto& [at, us] : played.Restarts) {
+      if (static_cast<double>(at) <= sample) {
+        fromSample = static_cast<double>(at);
+        fromUs = static_cast<double>(us);
+      }
+    }
+    return fromUs + (sample - fromSample) * 1e6 / (48000 * kRatio);
+  }
+
+  static bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+      if (condition()) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+  }
+};
+
+TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
+  FakeShowClock show;
+  const std::int64_t anchorUs = PerformanceMicroseconds();
+  const std::int64_t anchorTimeCodeUs = 3'600'000'000;
+  show.Run(anchorTimeCodeUs, anchorUs);
+  const std::int32_t offsetMs = 25;
+  {
+    TLtcOutput output(show, {WAVE_MAPPER, 1, -18.0, offsetMs});
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_EQ(output.Problem(), "");
+  }
+  const standin::WavePlayback played = standin::WaveOutPlayed();
+  ASSERT_EQ(played.Channels, 2);
+  const std::vector<std::int16_t> left = Channel(played, 0);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](std::int16_t s) { return s == 0; }));
+  const std::vector<std::int16_t> right = Channel(played, 1);
+  const std::vector<TDecodedLtc> frames = DecodeLtc(right, TFrameRate::fr25);
+  ASSERT_GT(frames.size(), 60u);
+  int late = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) {
+      ASSERT_EQ(FrameNumber(frames[i].Time, TFrameRate::fr25),
+                FrameNumber(frames[i - 1].Time, TFrameRate::fr25) + 1);
+    }
+    const std::optional<double> edge = RisingEdgeNear(right, frames[i].StartSample);
+    ASSERT_TRUE(edge.has_value());
+    const double heardUs = PerfUsOfSample(played, *edge);
+    // The show reaches the frame's start then, and the offset puts it later.
+    const double showEdgeUs =
+        static_cast<double>(anchorUs) +
+        (static_cast<double>(FrameNumber(frames[i].Time, TFrameRate::fr25)) * 40'000 -
+         static_cast<double>(anchorTimeCodeUs)) +
+        offsetMs * 1000.0;
+    // After a second to settle, within a millisecond.
+    if (heardUs > static_cast<double>(anchorUs) + 1e6) {
+      late += std::abs(heardUs - showEdgeUs) > 1000 ? 1 : 0;
+      EXPECT_NEAR(heardUs, showEdgeUs, 1000) << testing::PrintToString(frames[i].Time);
+    }
+  }
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(standin::OpenWaveOutCount(), 0);
+}
+
+TEST_F(LtcOutputTest, AGoneDeviceIsShownAndOpenedAgain) {
+  FakeShowClock show;
+  show.Run(0, PerformanceMicroseconds());
+  TLtcOutput output(show, {0, 0, -18.0, 0});
+  ASSERT_TRUE(WaitFor([] { return !standin::WaveOutPlayed().Samples.empty(); }, 2000));
+  standin::UnplugWaveOut(0);
+  ASSERT_TRUE(WaitFor([&] { return output.Problem() != ""; }, 2000));
+  EXPECT_EQ(output.Problem(), "LTC: kein Treiber (6)");
+  // Plugged in again: the next attempt, about a second on, plays.
+  standin::SetWaveOutDevices({{"Lautsprecher", 2, 48000, 1.0}});
+  ASSERT_TRUE(WaitFor([&] { return output.Problem() == ""; }, 3000));
+  EXPECT_TRUE(WaitFor([] { return standin::OpenWaveOutCount() == 1; }, 1000));
+}
+
+TEST_F(LtcOutputTest, ADeviceOfOneChannelRefusesTheFormat) {
+  standin::SetWaveOutDevices({{"Mono", 1, 48000, 1.0}});
+  FakeShowClock show;
+  TLtcOutput output(show, {0, 0, -18.0, 0});
+  ASSERT_TRUE(WaitFor([&] { return output.Problem() != ""; }, 2000));
+  EXPECT_EQ(output.Problem(), "LTC: Format nicht unterst\xFCtzt (32)");
+}
+
+}  // namespace
