@@ -77,6 +77,7 @@ std::vector<PlayerSample> Polls(const Medium& m, double rate, const std::vector<
       s.LengthSeconds = static_cast<std::int64_t>(m.Length);
       s.Position = (reported + m.TagSeconds) / (m.Length + m.TagSeconds);
       s.Rate = rate;
+      s.Title = m.Name;
       samples.push_back(s);
     }
   }
@@ -129,6 +130,28 @@ TEST(PlayerTruthTest, ABytePositionPastATagIsNoTimeOverLength) {
   const double tagEnd = 30.0 / (600.45 + 30.0);
   EXPECT_NEAR(truth.Map().Offset + truth.Map().Scale * tagEnd, 0.0, 0.05);
   EXPECT_NEAR(truth.Map().Scale, 630.45, 1.0);
+}
+
+// The next medium of a playlist maps its position through a map of its own:
+// one map for both would put one of them far off.
+TEST(PlayerTruthTest, EachMediumOfALogHasItsOwnMap) {
+  const Medium wav{"wav", 300.5, 0.05, 0.0, 0.0, 0.0};
+  const Medium mp3{"mp3", 600.45, 1152.0 / 44100.0, 0.0, 30.0, 0.0};
+  const std::vector<PlayPiece> first{{0.0, 0.0, 20.0}, {150.0, 20.0, 40.0}};
+  const std::vector<PlayPiece> second{{0.0, 40.0, 60.0}, {300.0, 60.0, 80.0}};
+  std::vector<PlayerSample> samples = Polls(wav, 1.0, first);
+  for (const PlayerSample& s : Polls(mp3, 1.0, second)) {
+    samples.push_back(s);
+  }
+  const PlayerTruth truth(samples);
+  ASSERT_EQ(truth.Runs().size(), 4u);
+  for (double t = 1.0; t < 80.0; t += 0.5) {
+    const auto seconds = truth.PositionAt(Us(t));
+    ASSERT_TRUE(seconds) << t;
+    const double real = TrueAt(t < 40.0 ? first : second, 1.0, t);
+    EXPECT_LE(std::abs(*seconds - real), *truth.BoundAt(Us(t)) + 0.0005) << t;
+    EXPECT_LE(std::abs(*seconds - real), 0.03) << t;
+  }
 }
 
 TEST(PlayerTruthTest, RunsSplitAtSeeksRatesAndPausesButNotAtARatesLastDigit) {

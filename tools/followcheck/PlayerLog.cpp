@@ -30,6 +30,7 @@ std::optional<PlayerSample> SampleOf(const std::string& line) {
     return std::nullopt;
   }
   sample.State = *known;
+  std::getline(fields >> std::ws, sample.Title);
   return sample;
 }
 

@@ -21,6 +21,8 @@ struct PlayerSample {
   std::int64_t LengthSeconds = 0;
   double Position = 0.0;
   double Rate = 1.0;
+  // The title as VLC sent it (the rest of the line): which medium played.
+  std::string Title;
 };
 
 struct PlayerCommand {

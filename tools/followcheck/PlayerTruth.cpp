@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "followcheck/BandFit.h"
 
@@ -28,6 +30,9 @@ struct Update {
 
 struct RunData {
   PlayRun Run;
+  // The medium: its title and reported length.
+  std::string Title;
+  double ReportedLength = 1.0;
   std::vector<Update> Updates;
   // The run's first report (a seek's reply shows the target, exactly at a
   // whole second): for the map only, its moment says nothing.
@@ -155,7 +160,6 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
   const PlayerSample* previous = nullptr;
   // The sample that showed the run's last update, or its first.
   const PlayerSample* lastChange = nullptr;
-  double reportedLength = 1.0;
   auto close = [&] {
     if (open) {
       runs.push_back(std::move(*open));
@@ -175,7 +179,6 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
       previous = &sample;
       continue;
     }
-    reportedLength = std::max(reportedLength, static_cast<double>(sample.LengthSeconds));
     if (!FPauses.empty() && !FPauses.back().ResumedUs && previous != nullptr &&
         previous->State == TPlayerState::Paused) {
       FPauses.back().ResumedUs = sample.SentUs;
@@ -191,6 +194,8 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
     }
     // A new rate bends the line where it is: a run of its own, which goes on
     // from where the last one was.
+    // Another medium (the next in the playlist) is a jump as well.
+    jumped = jumped || (open && sample.Title != open->Title);
     const bool newRate =
         open && !jumped && std::abs(sample.Rate - open->Run.ReportedRate) > kSameRate;
     if (jumped || !open || newRate) {
@@ -201,6 +206,7 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
       open->Run.ReportedRate = sample.Rate;
       open->Run.Rate = sample.Rate;
       open->Run.Jumped = !resumed && !newRate;
+      open->Title = sample.Title;
       open->First = {sample.SentUs, sample.ReceivedUs, sample.TimeSeconds, sample.Position};
       lastChange = &sample;
     } else if (Differs(sample, *previous)) {
@@ -209,27 +215,41 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
       lastChange = &sample;
     }
     open->Run.EndUs = sample.SentUs;
+    open->ReportedLength =
+        std::max(open->ReportedLength, static_cast<double>(sample.LengthSeconds));
     previous = &sample;
   }
   close();
 
   // One map for the whole medium, or each run its own where the medium's
   // position is no straight line (a variable bit rate).
-  std::vector<const Update*> all;
+  // One map per medium, from all its runs.
+  std::map<std::string, std::vector<const Update*>> byMedium;
+  std::map<std::string, double> lengths;
   for (const RunData& run : runs) {
-    all.push_back(&run.First);
+    auto& updates = byMedium[run.Title];
+    updates.push_back(&run.First);
     for (const Update& u : run.Updates) {
-      all.push_back(&u);
+      updates.push_back(&u);
+    }
+    lengths[run.Title] = std::max(lengths[run.Title], run.ReportedLength);
+  }
+  std::map<std::string, MapFit> maps;
+  std::size_t most = 0;
+  for (const auto& [title, updates] : byMedium) {
+    maps[title] = FitMap(updates, lengths[title]);
+    if (updates.size() > most) {
+      most = updates.size();
+      FMap = maps[title].Map;
     }
   }
-  const MapFit whole = FitMap(all, reportedLength);
-  FMap = whole.Map;
   for (RunData& run : runs) {
     // Each run takes the sharper of the two: the whole medium's map (its
     // band says how far the medium's position strays from one line) or its
     // own.
+    const double reportedLength = run.ReportedLength;
     RunData withWhole = run;
-    FitLine(withWhole, whole.Map);
+    FitLine(withWhole, maps[run.Title].Map);
     std::vector<const Update*> own{&run.First};
     for (const Update& u : run.Updates) {
       own.push_back(&u);

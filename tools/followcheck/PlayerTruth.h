@@ -88,6 +88,8 @@ class PlayerTruth {
 
   const std::vector<PlayRun>& Runs() const { return FRuns; }
   const std::vector<PauseSpan>& Pauses() const { return FPauses; }
+  // The map of the medium with the most updates (each medium, told apart
+  // by its title, has its own).
   const MediumMap& Map() const { return FMap; }
   // A run with a line (two updates or more) that holds us, or none.
   const PlayRun* RunAt(std::int64_t us) const;
