@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # The end-to-end run against a real VLC (run by tests/e2e/run-e2e with
-# MTC_E2E_SCENARIO=follow-vlc.sh): VLC plays a generated tone with its web
-# interface on 127.0.0.1, the program's test build follows it on the loopback
-# MIDI output, and the test samples VLC on its own (vlcprobe) while it plays,
-# seeks forward and back, pauses and resumes in the player, runs at rate
-# 1.001 and stops. The time code decoded from the loopback log must match the
-# player's position less the delay. Prints one line per check and ends with
+# MTC_E2E_SCENARIO=follow-vlc.sh): VLC plays media made for the run
+# (tests/vlc/media.sh) with its web interface on 127.0.0.1, the program's
+# test build follows it on the loopback MIDI output, and the test samples VLC
+# on its own (vlcprobe) while it plays each medium in turn, seeks forward and
+# back (not in Ogg files: VLC 3.0.24 stops playing on a seek there), pauses
+# and resumes in the player, runs at rates 1.001 and 0.999, and stops. The
+# time code decoded from the loopback log must match the player's position
+# less the delay, for each medium. Prints one line per check and ends with
 # "e2e: N passed, N failed".
+#
+# The bench (bench/follow_vlc) sets, beside MTC_FOLLOW_FREE and
+# MTC_FOLLOW_RATE_SECONDS of the free run:
+#   MTC_FOLLOW_MEDIA             the media by name (default "wav mp3-vbr mp4")
+#   MTC_FOLLOW_SEGMENT_SECONDS   how long each medium plays (default 16)
+#   MTC_FOLLOW_DELAYS_MS         one segment of every medium per delay
+#                                (default 200)
+#   MTC_FOLLOW_PICKUP=1          VLC already plays when following is turned
+#                                on (the window's own buttons are not tried)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,8 +32,12 @@ MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
 INI=$DRIVE_C/mtc.ini
 FIGURES=$OUT_DIR/follow-figures.txt
 SAMPLES=$OUT_DIR/follow-vlc.polls
-DELAY_MS=${MTC_FOLLOW_DELAY_MS:-200}
-# The bench stretches the run with MTC_FOLLOW_RATE_SECONDS.
+read -r -a DELAYS <<<"${MTC_FOLLOW_DELAYS_MS:-200}"
+DELAY_MS=${DELAYS[0]}
+read -r -a MEDIA <<<"${MTC_FOLLOW_MEDIA:-wav mp3-vbr mp4}"
+SEGMENT_SECONDS=${MTC_FOLLOW_SEGMENT_SECONDS:-16}
+PICKUP=${MTC_FOLLOW_PICKUP:-0}
+# The free run's length.
 RATE_SECONDS=${MTC_FOLLOW_RATE_SECONDS:-20}
 PROBE=${MTC_VLCPROBE:-$root/build/linux/tools/vlcprobe}
 FOLLOWCHECK=${MTC_FOLLOWCHECK:-$root/build/linux/tools/followcheck}
@@ -66,8 +81,40 @@ for tool in "$PROBE" "$FOLLOWCHECK"; do
   fi
 done
 
+# medium_line NAME: "<file> <seconds> <seekable>" from the media library.
+medium_line() {
+  "$root/tests/vlc/media.sh" --list | awk -v n="$1" '$1 == n { print $2, $3, $4 }'
+}
+MEDIA_DIR=$root/build/media
+if ! "$root/tests/vlc/media.sh" "$MEDIA_DIR" "${MEDIA[@]}" >"$OUT_DIR/media.txt" 2>&1; then
+  not_ok "follow: the media are made" "$(tail -3 "$OUT_DIR/media.txt")"
+  finish
+fi
+playlist=()
+for name in "${MEDIA[@]}"; do
+  read -r file _ <<<"$(medium_line "$name")"
+  playlist+=("$MEDIA_DIR/$file")
+done
+export VLC_PLAYLIST="${playlist[*]}"
+
+# The playlist id of the medium FILE (VLC numbers them as it likes).
+playlist_id() {
+  vlc__curl "http://127.0.0.1:$VLC_PORT/requests/playlist.json" | python3 -c '
+import json, sys
+def leaves(node):
+    if node.get("type") == "leaf":
+        yield node
+    for child in node.get("children", []):
+        yield from leaves(child)
+for leaf in leaves(json.load(sys.stdin)):
+    if leaf.get("uri", "").endswith("/" + sys.argv[1]):
+        print(leaf["id"])
+        break' "$1"
+}
+
 prepare_prefix
-if ! vlc_start; then
+# A long medium repeats in the bench's minutes; the 20-second one does.
+if ! vlc_start --repeat; then
   not_ok "follow: a real VLC starts with its web interface"
   finish
 fi
@@ -108,6 +155,13 @@ if ! start_with_player; then
   not_ok "follow: the main window opens"
   finish
 fi
+if ((PICKUP)); then
+  # The player plays mid-file before following begins.
+  read -r _ seconds _ <<<"$(medium_line "${MEDIA[0]}")"
+  vlc_command pl_play >/dev/null
+  sleep 0.5
+  vlc_command "seek&val=$(("${seconds%.*}" / 3))" >/dev/null
+fi
 type_into "$MAIN" "${DELAY[@]}" "$DELAY_MS"
 xdotool key Tab
 click_control "$MAIN" "${VLC_BUTTON[@]}"
@@ -124,46 +178,25 @@ fi
 check "follow: the line says folgt VLC" wait_until 15 status_is "folgt VLC"
 screenshot follow-vlc "$(x_window "$MAIN")"
 
-echo "# 2. the player plays, seeks, pauses, runs fast and stops"
-# First the window's own buttons, each waited for: a click (a Wine tool finds
-# the control) can take seconds on a busy machine, so they do not mix with the
-# timed commands below. "Play" starts the player through its web interface,
-# "Pause" pauses it, "Play" resumes it.
-click_control "$MAIN" "${PLAY[@]}"
-check "follow: Play in the window starts VLC" wait_until 10 vlc_state_is playing
-sleep 2
-click_control "$MAIN" "${PLAY[@]}"
-check "follow: Pause in the window pauses VLC" wait_until 10 vlc_state_is paused
-sleep 2
-click_control "$MAIN" "${PLAY[@]}"
-check "follow: Play in the window resumes VLC" wait_until 10 vlc_state_is playing
-# Then the player's own commands, through the sampler, so that its log has
-# them at their moments: seeks and pauses are measured from there.
-rate_at=22000
-stop_at=$((rate_at + RATE_SECONDS * 1000))
-"$PROBE" --poll-ms 0 --seconds $((stop_at / 1000 + 4)) \
-  --at 5000 "seek&val=120" --at 11000 "seek&val=30" --at 16000 pl_forcepause \
-  --at 19000 pl_forceresume --at "$rate_at" "rate&val=1.001" --at "$stop_at" pl_stop \
-  >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err"
-
-echo "# 3. the time code against the player"
-if "$FOLLOWCHECK" --midi "$MIDI_LOG" --player "$SAMPLES" --delay-ms "$DELAY_MS" >"$OUT_DIR/followcheck.txt" \
-  2>&1; then
-  ok "follow: the decoded time code and the samples line up"
-else
-  not_ok "follow: followcheck reads the logs" "$(tail -5 "$OUT_DIR/followcheck.txt")"
+echo "# 2. the player plays, seeks, pauses, runs fast and slow and stops"
+if ((!PICKUP)); then
+  # First the window's own buttons, each waited for: a click (a Wine tool
+  # finds the control) can take seconds on a busy machine, so they do not mix
+  # with the timed commands below. "Play" starts the player through its web
+  # interface, "Pause" pauses it, "Play" resumes it.
+  click_control "$MAIN" "${PLAY[@]}"
+  check "follow: Play in the window starts VLC" wait_until 10 vlc_state_is playing
+  sleep 2
+  click_control "$MAIN" "${PLAY[@]}"
+  check "follow: Pause in the window pauses VLC" wait_until 10 vlc_state_is paused
+  sleep 2
+  click_control "$MAIN" "${PLAY[@]}"
+  check "follow: Play in the window resumes VLC" wait_until 10 vlc_state_is playing
 fi
+
 value() {
-  sed -n "s/^$1: //p" "$OUT_DIR/followcheck.txt" | head -1
+  sed -n "s/^$1: //p" "$2" | head -1
 }
-while read -r name; do
-  figure "$name: $(value "$name")"
-done <<<"$(sed -n 's/^\([a-z_0-9]*\): .*/\1/p' "$OUT_DIR/followcheck.txt")"
-# Looser than the benchmark's goals (bench/follow_vlc: p99 10 ms, max 40 ms,
-# seek and pause 100 ms): this run's runs between seeks are a few seconds
-# short, so the program's clock of the player has had little data, and the
-# run shares the machine with whatever else runs. A time code that did not
-# follow would be seconds off here.
 below() {
   python3 -c 'import sys
 try:
@@ -171,14 +204,85 @@ try:
 except ValueError:
     sys.exit(1)' "$1" "$2"
 }
-check "follow: p99 of |time code - (player - delay)| <= 30 ms ($(value follow_offset_p99_ms))" \
-  below "$(value follow_offset_p99_ms)" 30
-check "follow: max of |time code - (player - delay)| <= 60 ms ($(value follow_offset_max_ms))" \
-  below "$(value follow_offset_max_ms)" 60
-check "follow: seeks followed within 500 ms ($(value seek_follow_ms))" \
-  below "$(value seek_follow_ms)" 500
-check "follow: pauses followed within 150 ms ($(value pause_follow_ms))" \
-  below "$(value pause_follow_ms)" 150
+
+# One medium's segment: the player's own commands through the sampler, so
+# that its log has them at their moments (seeks and pauses are measured from
+# there), then the time code against the player with the delay of the run.
+# The first segment of a run of delays takes up the medium that plays.
+segment() {
+  local name=$1 delay=$2 first=$3 file seconds seekable id
+  read -r file seconds seekable <<<"$(medium_line "$name")"
+  id=$(playlist_id "$file")
+  local whole=${seconds%.*} forward back ms=$((SEGMENT_SECONDS * 1000))
+  forward=$((whole / 2))
+  back=$((whole / 10))
+  [[ $name == mkv ]] && forward=9000 back=3600
+  local commands=()
+  ((first)) || commands+=(--at 0 "pl_play&id=$id")
+  if ((seekable)); then
+    commands+=(--at 3000 "seek&val=$forward" --at 6500 "seek&val=$back")
+  fi
+  # After the pause, the rest in two halves: faster, then slower.
+  local half=$(((ms - 11500) / 2))
+  commands+=(--at 9000 pl_forcepause --at 10500 pl_forceresume
+    --at 11500 "rate&val=1.001" --at $((11500 + half)) "rate&val=0.999"
+    --at $((ms - 300)) "rate&val=1")
+  local samples=$OUT_DIR/follow-$name$delay.polls result=$OUT_DIR/followcheck-$name$delay.txt
+  "$PROBE" --poll-ms 0 --seconds "$SEGMENT_SECONDS" "${commands[@]}" \
+    >"$samples" 2>"$OUT_DIR/vlcprobe.err"
+  cp "$samples" "$SAMPLES"
+  if "$FOLLOWCHECK" --midi "$MIDI_LOG" --player "$samples" --delay-ms "$delay" >"$result" 2>&1; then
+    ok "follow $name, delay $delay ms: the decoded time code and the samples line up"
+  else
+    not_ok "follow $name, delay $delay ms: followcheck reads the logs" "$(tail -5 "$result")"
+  fi
+  cp "$result" "$OUT_DIR/followcheck.txt"
+  local figure_name
+  while read -r figure_name; do
+    figure "$name $delay $figure_name: $(value "$figure_name" "$result")"
+  done <<<"$(sed -n 's/^\([a-z_0-9]*\): .*/\1/p' "$result")"
+  # Looser than the benchmark's goals: a segment's runs between seeks are a
+  # few seconds short, so the program's clock of the player has had little
+  # data, the player's truth itself is only as sharp as VLC's reports allow
+  # (truth_bound_max_ms), and the run shares the machine with whatever else
+  # runs. A time code that did not follow would be seconds off here.
+  # The WAV tone is held to the limits the clock has met there for long;
+  # on the other media today's clock is known to stray by up to a few
+  # hundred ms (bench/follow_vlc measures it), so there the run checks only
+  # that the time code follows at all.
+  local p99=$P99_LIMIT max=$MAX_LIMIT seek=500
+  if [[ $name != wav ]]; then
+    p99=$OTHER_P99_LIMIT max=$OTHER_MAX_LIMIT seek=1000
+  fi
+  check "follow $name: p99 of |time code - (player - delay)| <= $p99 ms ($(value follow_offset_p99_ms "$result"))" \
+    below "$(value follow_offset_p99_ms "$result")" "$p99"
+  check "follow $name: max of |time code - (player - delay)| <= $max ms ($(value follow_offset_max_ms "$result"))" \
+    below "$(value follow_offset_max_ms "$result")" "$max"
+  if ((seekable)); then
+    check "follow $name: seeks followed within $seek ms ($(value seek_follow_ms "$result"))" \
+      below "$(value seek_follow_ms "$result")" "$seek"
+  fi
+  check "follow $name: pauses followed within 150 ms ($(value pause_follow_ms "$result"))" \
+    below "$(value pause_follow_ms "$result")" 150
+}
+P99_LIMIT=${MTC_FOLLOW_P99_LIMIT_MS:-30}
+MAX_LIMIT=${MTC_FOLLOW_MAX_LIMIT_MS:-60}
+OTHER_P99_LIMIT=${MTC_FOLLOW_OTHER_P99_LIMIT_MS:-400}
+OTHER_MAX_LIMIT=${MTC_FOLLOW_OTHER_MAX_LIMIT_MS:-500}
+
+echo "# 3. the time code against the player, medium by medium"
+for ((d = 0; d < ${#DELAYS[@]}; d++)); do
+  if ((d > 0)); then
+    # Another delay while following: typed into the window as a user does.
+    type_into "$MAIN" "${DELAY[@]}" "${DELAYS[d]}"
+    xdotool key Tab
+    sleep 1
+  fi
+  for ((m = 0; m < ${#MEDIA[@]}; m++)); do
+    segment "${MEDIA[m]}" "${DELAYS[d]}" $((d == 0 && m == 0))
+  done
+done
+"$PROBE" --poll-ms 0 --seconds 2 --at 500 pl_stop >"$SAMPLES" 2>>"$OUT_DIR/vlcprobe.err"
 
 # The player's stop: the eight zero pieces and the full frame 00:00:00:00 at
 # the end of the log, as after "Stop" in the window.
