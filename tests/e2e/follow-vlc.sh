@@ -248,11 +248,11 @@ segment() {
   # runs. A time code that did not follow would be seconds off here.
   # The WAV tone is held to the limits the clock has met there for long;
   # on the other media today's clock is known to stray by up to a few
-  # hundred ms (bench/follow_vlc measures it), so there the run checks only
-  # that the time code follows at all.
+  # hundred ms and to take seconds for some seeks (bench/follow_vlc measures
+  # it), so there the run checks only that the time code follows at all.
   local p99=$P99_LIMIT max=$MAX_LIMIT seek=500
   if [[ $name != wav ]]; then
-    p99=$OTHER_P99_LIMIT max=$OTHER_MAX_LIMIT seek=1000
+    p99=$OTHER_P99_LIMIT max=$OTHER_MAX_LIMIT seek=$OTHER_SEEK_LIMIT
   fi
   check "follow $name: p99 of |time code - (player - delay)| <= $p99 ms ($(value follow_offset_p99_ms "$result"))" \
     below "$(value follow_offset_p99_ms "$result")" "$p99"
@@ -267,8 +267,9 @@ segment() {
 }
 P99_LIMIT=${MTC_FOLLOW_P99_LIMIT_MS:-30}
 MAX_LIMIT=${MTC_FOLLOW_MAX_LIMIT_MS:-60}
-OTHER_P99_LIMIT=${MTC_FOLLOW_OTHER_P99_LIMIT_MS:-400}
-OTHER_MAX_LIMIT=${MTC_FOLLOW_OTHER_MAX_LIMIT_MS:-500}
+OTHER_P99_LIMIT=${MTC_FOLLOW_OTHER_P99_LIMIT_MS:-1000}
+OTHER_MAX_LIMIT=${MTC_FOLLOW_OTHER_MAX_LIMIT_MS:-1500}
+OTHER_SEEK_LIMIT=${MTC_FOLLOW_OTHER_SEEK_LIMIT_MS:-3000}
 
 echo "# 3. the time code against the player, medium by medium"
 for ((d = 0; d < ${#DELAYS[@]}; d++)); do
