@@ -22,7 +22,10 @@ constexpr double kSameRate = 1e-5;
 
 // One status update: it happened between the reads of two polls.
 struct Update {
+  // From the read of the poll before: at the earliest its request's sending,
+  // likely within the read window before its reply.
   std::int64_t FromUs = 0;
+  std::int64_t FromLikelyUs = 0;
   std::int64_t ToUs = 0;
   std::int64_t Time = 0;
   double Position = 0.0;
@@ -124,17 +127,27 @@ void FitLine(RunData& data, const MediumMap& map) {
   if (data.Updates.size() < 2) {
     return;
   }
-  std::vector<BandObservation> observations;
-  observations.reserve(data.Updates.size());
-  for (const Update& u : data.Updates) {
-    const double seconds = Mapped(map, u.Position);
-    observations.push_back({static_cast<double>(u.FromUs - run.StartUs) * 1e-6,
-                            static_cast<double>(u.ToUs - run.StartUs) * 1e-6, seconds, seconds});
-  }
   const double rate = run.ReportedRate;
   const double minRate = rate * (1.0 - kRateSpread);
   const double maxRate = rate * (1.0 + kRateSpread);
-  const BandLine band = FitBand(observations, minRate, maxRate, rate);
+  auto fit = [&](bool likely, std::vector<BandObservation>& observations) {
+    observations.clear();
+    for (const Update& u : data.Updates) {
+      const double seconds = Mapped(map, u.Position);
+      const std::int64_t from = likely ? u.FromLikelyUs : u.FromUs;
+      observations.push_back({static_cast<double>(from - run.StartUs) * 1e-6,
+                              static_cast<double>(u.ToUs - run.StartUs) * 1e-6, seconds, seconds});
+    }
+    return FitBand(observations, minRate, maxRate, rate);
+  };
+  // The read window where the run agrees with it; the whole exchanges where
+  // it does not (VLC answers sooner and reads earlier while another client
+  // polls too).
+  std::vector<BandObservation> observations;
+  BandLine band = fit(true, observations);
+  if (band.Width() < 0.0) {
+    band = fit(false, observations);
+  }
   run.Rate = band.Slope;
   run.StartSeconds = 0.5 * (band.Low + band.High);
   // Any line the updates allow, anywhere in the run, and the map's own error
@@ -207,11 +220,12 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
       open->Run.Rate = sample.Rate;
       open->Run.Jumped = !resumed && !newRate;
       open->Title = sample.Title;
-      open->First = {sample.SentUs, sample.ReceivedUs, sample.TimeSeconds, sample.Position};
+      open->First = {sample.SentUs, sample.SentUs, sample.ReceivedUs, sample.TimeSeconds,
+                     sample.Position};
       lastChange = &sample;
     } else if (Differs(sample, *previous)) {
-      open->Updates.push_back(
-          {readFrom(*previous), sample.ReceivedUs, sample.TimeSeconds, sample.Position});
+      open->Updates.push_back({previous->SentUs, readFrom(*previous), sample.ReceivedUs,
+                               sample.TimeSeconds, sample.Position});
       lastChange = &sample;
     }
     open->Run.EndUs = sample.SentUs;

@@ -31,11 +31,12 @@
 namespace followcheck {
 
 struct TruthOptions {
-  // Where in an exchange VLC read the status it answers with: within the
-  // last ReadWindowUs before the reply was received (never before the
-  // request was sent). The recordings of tests/player/polls fit a line within
-  // 2 ms of each reply's end on every medium: VLC waits its 20 ms first and
-  // reads the player after that. Any larger value is safe, only less sharp.
+  // Where in an exchange VLC likely read the status it answers with: within
+  // the last ReadWindowUs before the reply was received. Polled alone, VLC
+  // waits its 20 ms first and reads the player after that: the recordings of
+  // tests/player/polls fit a line so. A run whose updates contradict it
+  // (while another client polls, VLC answers sooner and reads earlier)
+  // takes the whole exchanges, which always hold.
   std::int64_t ReadWindowUs = 2'000;
 };
 
