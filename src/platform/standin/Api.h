@@ -10,6 +10,8 @@
 #include "platform/standin/Messages.h"
 #include "platform/standin/Mmsystem.h"
 #include "platform/standin/Monitors.h"
+#include "platform/standin/Processes.h"
+#include "platform/standin/Registry.h"
 #include "platform/standin/System.h"
 #include "platform/standin/Types.h"
 #include "platform/standin/WinHttp.h"

@@ -1,9 +1,11 @@
 #include "platform/standin/Crypt.h"
 
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,32 @@ class CryptState {
     std::lock_guard lock(mutex_);
     user_ = kDefaultUser;
     blocks_.clear();
+    scripted_.clear();
+    failRandom_ = false;
+  }
+
+  void Script(const std::vector<std::uint8_t>& bytes) {
+    std::lock_guard lock(mutex_);
+    scripted_.insert(scripted_.end(), bytes.begin(), bytes.end());
+  }
+  void SetFailRandom(bool fail) {
+    std::lock_guard lock(mutex_);
+    failRandom_ = fail;
+  }
+  bool Random(BYTE* out, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    if (failRandom_) {
+      return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!scripted_.empty()) {
+        out[i] = scripted_.front();
+        scripted_.pop_front();
+      } else {
+        out[i] = static_cast<BYTE>(host_());
+      }
+    }
+    return true;
   }
 
  private:
@@ -102,6 +130,10 @@ class CryptState {
   std::mutex mutex_;
   std::string user_ = kDefaultUser;
   std::map<BYTE*, std::unique_ptr<BYTE[]>> blocks_;
+  std::deque<std::uint8_t> scripted_;
+  bool failRandom_ = false;
+  // The host's generator (getrandom on Linux).
+  std::random_device host_;
 };
 
 void Hand(const std::vector<BYTE>& contents, DATA_BLOB* out) {
@@ -171,7 +203,25 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
   return hMem;
 }
 
+NTSTATUS WINAPI BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cbBuffer,
+                                ULONG dwFlags) {
+  if (hAlgorithm != nullptr || dwFlags != BCRYPT_USE_SYSTEM_PREFERRED_RNG ||
+      (pbBuffer == nullptr && cbBuffer > 0)) {
+    return STATUS_INVALID_PARAMETER;
+  }
+  // A broken generator fails as the system's does, unsuccessful.
+  return CryptState::Instance().Random(pbBuffer, cbBuffer) ? 0 : static_cast<NTSTATUS>(0xC0000001);
+}
+
 namespace standin {
+
+void ScriptRandomBytes(const std::vector<std::uint8_t>& bytes) {
+  CryptState::Instance().Script(bytes);
+}
+
+void FailRandom(bool fail) {
+  CryptState::Instance().SetFailRandom(fail);
+}
 
 void SetCurrentUser(const std::string& name) {
   CryptState::Instance().SetUser(name);

@@ -1,5 +1,6 @@
 #pragma once
-// Stand-in of the data protection calls: a secret made unreadable for anyone
+// Stand-in of the cryptography calls: the system's random numbers
+// (BCryptGenRandom), and the data protection calls: a secret made unreadable for anyone
 // but the user who protected it. The stand-in's protection is reversible by
 // design (a keystream from the user's name, a tag of the user and a check of
 // the contents), so that tests can read what was stored, yet it never holds
@@ -35,3 +36,18 @@ BOOL WINAPI CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr,
                                DATA_BLOB* pDataOut);
 // Frees what a stand-in call handed out with its memory; nullptr for success.
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
+
+using NTSTATUS = LONG;
+using PUCHAR = unsigned char*;
+using BCRYPT_ALG_HANDLE = void*;
+
+#define BCRYPT_SUCCESS(Status) (((NTSTATUS)(Status)) >= 0)
+inline constexpr NTSTATUS STATUS_INVALID_PARAMETER = static_cast<NTSTATUS>(0xC000000D);
+// The only way the program asks: no algorithm handle, the system's generator.
+inline constexpr ULONG BCRYPT_USE_SYSTEM_PREFERRED_RNG = 0x00000002;
+
+// Fills the buffer with the host's random bytes (unless a test scripted
+// them, CryptControl.h); STATUS_INVALID_PARAMETER for an algorithm handle or
+// other flags, or a missing buffer.
+NTSTATUS WINAPI BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cbBuffer,
+                                ULONG dwFlags);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/WideText.h"
 #include "platform/Windows1252.h"
 #include "platform/standin/FileControl.h"
 
@@ -241,6 +242,13 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     files.madeAfterMissingLook.erase(made);
   }
   return Fail(missing, INVALID_FILE_ATTRIBUTES);
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) {
+    return Fail(ERROR_PATH_NOT_FOUND, INVALID_FILE_ATTRIBUTES);
+  }
+  return GetFileAttributesA(WideToUtf8(lpFileName).c_str());
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {

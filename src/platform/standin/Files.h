@@ -38,6 +38,8 @@ inline constexpr DWORD TRUNCATE_EXISTING = 5;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
+// The wide name's host file is named by its UTF-8 text.
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,

@@ -15,3 +15,5 @@
 #include <ws2tcpip.h>
 // Data protection (CryptProtectData) for the stored password.
 #include <wincrypt.h>
+// The system's random numbers.
+#include <bcrypt.h>
