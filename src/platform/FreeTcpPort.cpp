@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/Api.h"
-#include "platform/IpHelperApi.h"
 #include "platform/Exception.h"
+#include "platform/IpHelperApi.h"
 #include "platform/SystemRandom.h"
 
 namespace {

@@ -18,10 +18,15 @@ std::vector<std::wstring> VlcArguments(std::uint16_t port, const std::string& pa
                                        const std::vector<std::wstring>& media) {
   // A VLC set to keep one instance would hand the media to the one already
   // running, whose web interface is not ours: this start is its own player.
-  std::vector<std::wstring> arguments{
-      L"--no-one-instance",  L"--extraintf",        L"http",
-      L"--http-host",        Utf8ToWide(kLoopback), L"--http-port",
-      std::to_wstring(port), L"--http-password",    Utf8ToWide(password)};
+  // It opens the first medium paused, so that the title and the length are
+  // known at once and "Play" starts player and time code together.
+  std::vector<std::wstring> arguments{L"--no-one-instance", L"--start-paused", L"--extraintf",
+                                      L"http", L"--http-host"};
+  arguments.push_back(Utf8ToWide(kLoopback));
+  arguments.push_back(L"--http-port");
+  arguments.push_back(std::to_wstring(port));
+  arguments.push_back(L"--http-password");
+  arguments.push_back(Utf8ToWide(password));
   arguments.insert(arguments.end(), media.begin(), media.end());
   return arguments;
 }

@@ -8,8 +8,8 @@
 
 #include "player/VlcWeb.h"
 
-// VLC's own arguments for that, then the media in the order given, each
-// one argument (the playlist).
+// VLC's own arguments for that (its first medium opened paused), then the
+// media in the order given, each one argument (the playlist).
 std::vector<std::wstring> VlcArguments(std::uint16_t port, const std::string& password,
                                        const std::vector<std::wstring>& media);
 

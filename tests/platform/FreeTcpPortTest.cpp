@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Api.h"
-#include "platform/IpHelperApi.h"
 #include "platform/Exception.h"
+#include "platform/IpHelperApi.h"
 #include "platform/SystemRandom.h"
 #include "platform/standin/CryptControl.h"
 #include "platform/standin/IpHelperControl.h"

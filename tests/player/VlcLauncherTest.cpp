@@ -48,8 +48,9 @@ TEST_F(VlcLauncherTest, StartsTheProgramWithItsWebInterfaceAndTheMedia) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].ApplicationName, kVlc);
   EXPECT_EQ(started[0].CommandLine,
-            L"\"C:\\Program Files\\VideoLAN\\VLC\\vlc.exe\" --no-one-instance --extraintf http "
-            L"--http-host 127.0.0.1 --http-port 51234 --http-password BBBBBBBBBBBBBBBBBBBBBBBB "
+            L"\"C:\\Program Files\\VideoLAN\\VLC\\vlc.exe\" --no-one-instance --start-paused "
+            L"--extraintf http --http-host 127.0.0.1 --http-port 51234 --http-password "
+            L"BBBBBBBBBBBBBBBBBBBBBBBB "
             L"\"C:\\Media\\A Show.mp4\" C:\\Media\\b.wav");
   EXPECT_FALSE(started[0].InheritHandles);
   // The process is the player's own: its handles are given back at once.

@@ -9,13 +9,16 @@ namespace {
 constexpr UINT_PTR kFirstTitleTimer = 1;
 constexpr WPARAM kKeyS = 0x53;
 
-const char* StateName(int state) {
-  static const char* const kNames[] = {"stopped", "playing", "paused"};
-  return kNames[state];
-}
-
 std::string TitleFor(const std::string& media) {
   return media + kTitleSuffix;
+}
+
+std::wstring Widen(const std::string& utf8) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
 }
 
 }  // namespace
@@ -52,9 +55,25 @@ bool PlayerWindow::Create() {
                       reinterpret_cast<HMENU>(kTitleLabelId), instance_, nullptr);
   stateLabel_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 390, 20, window_,
                                 reinterpret_cast<HMENU>(kStateLabelId), instance_, nullptr);
+  if (options_.startPaused) {
+    state_.Pause();
+  }
   ShowState();
+  if (options_.web.enabled) {
+    // VLC's metadata names the file, not the path.
+    const std::size_t folder = options_.media.find_last_of("\\/");
+    web_ = std::make_unique<WebInterface>(
+        state_, folder == std::string::npos ? options_.media : options_.media.substr(folder + 1),
+        window_);
+    if (!web_->Start(options_.web.host, options_.web.port, options_.web.password)) {
+      return false;
+    }
+    log_.Write("web " + options_.web.host + ":" + std::to_string(options_.web.port));
+  }
   ShowWindow(window_, SW_SHOW);
-  SetWindowTextA(window_, title.c_str());
+  // The media name is UTF-8; the window says it in whatever the system's
+  // code page makes of it, as VLC's does.
+  SetWindowTextW(window_, Widen(title).c_str());
   log_.Write("start " + title);
   started_ = true;
   for (std::size_t i = 0; i < options_.titleChanges.size(); ++i) {
@@ -118,7 +137,12 @@ LRESULT PlayerWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     }
+    case WM_APP:
+      ShowState();
+      log_.Write(std::string("state ") + PlayStateName(state_.State()));
+      return 0;
     case WM_DESTROY:
+      web_.reset();
       log_.Write("exit");
       window_ = nullptr;
       PostQuitMessage(0);
@@ -137,18 +161,18 @@ void PlayerWindow::LogKey(const char* name, WPARAM key, LPARAM lParam) {
 
 void PlayerWindow::OnKeyDown(WPARAM key) {
   if (key == VK_SPACE) {
-    state_ = state_ == State::Playing ? State::Paused : State::Playing;
+    state_.TogglePause();
   } else if (key == kKeyS) {
-    state_ = State::Stopped;
+    state_.Stop();
   } else {
     return;
   }
   ShowState();
-  log_.Write(std::string("state ") + StateName(static_cast<int>(state_)));
+  log_.Write(std::string("state ") + PlayStateName(state_.State()));
 }
 
 void PlayerWindow::ShowState() {
-  SetWindowTextA(stateLabel_, StateName(static_cast<int>(state_)));
+  SetWindowTextA(stateLabel_, PlayStateName(state_.State()));
 }
 
 }  // namespace standin_player
