@@ -24,7 +24,9 @@ struct TFollowTarget {
 };
 
 struct TFollowStep {
-  enum class TKind { Nothing, FullFrame, QuarterFrame };
+  // NextPiece: the free stream's next piece, from the time it latched itself
+  // (QuarterFrameSchedule.h); the follow schedule never gives it.
+  enum class TKind { Nothing, FullFrame, QuarterFrame, NextPiece };
   TKind Kind = TKind::Nothing;
   // The full frame's time, or the time of the cycle the quarter frame belongs to.
   TMTCTime Time;

@@ -7,14 +7,9 @@
 
 namespace {
 
-constexpr UINT kTimerResolutionMs = 5;
-constexpr UINT kScheduleTimerResolutionMs = 0;
 constexpr std::uint32_t kQuarterFrameStatus = 0xF1;
 constexpr int kStopPieces = 8;
 constexpr DWORD kStopPauseMs = 10;
-// After a stall of the machine the schedule is caught up by this many pieces
-// per wake at most, so a receiver never gets a burst.
-constexpr int kMostPiecesPerWake = 2;
 
 // The generators alive now. Windows does not promise that timeKillEvent waits
 // for a callback it has already set off, so one may arrive after its generator
@@ -107,20 +102,24 @@ void TMTC::StartTimer() {
     AnnounceTime();
   }
   if (FRate != TFrameRate::fr25) {
-    FTicksPerSecond = PerformanceTicksPerSecond();
-    FScheduleStart = PerformanceTicks();
-    FScheduleIndex = 1;
+    FDue.Start(FRate);
   }
-  StartTickTimer(FRate == TFrameRate::fr25);
+  StartTickTimer(ActiveSchedule());
 }
 
-void TMTC::StartTickTimer(bool everyQuarterFrame) {
-  FTimerId =
-      everyQuarterFrame
-          ? timeSetEvent(TMTC::TimerPeriodMs, kTimerResolutionMs, &TMTC::TimerCallback,
-                         reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC)
-          : timeSetEvent(TMTC::ScheduleTimerPeriodMs, kScheduleTimerResolutionMs,
-                         &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+IQuarterFrameSchedule& TMTC::ActiveSchedule() {
+  if (FFollow) {
+    return *FFollow;
+  }
+  if (FRate == TFrameRate::fr25) {
+    return FEveryWake;
+  }
+  return FDue;
+}
+
+void TMTC::StartTickTimer(const IQuarterFrameSchedule& schedule) {
+  FTimerId = timeSetEvent(schedule.WakePeriodMs(), schedule.WakeResolutionMs(),
+                          &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
 }
 
 void TMTC::StopTimer() {
@@ -251,34 +250,34 @@ void CALLBACK TMTC::TimerCallback(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser
   if (self.FTimerId == 0 || uTimerID != self.FTimerId) {
     return;
   }
-  if (self.FFollow) {
-    self.SendFollowSteps();
-  } else if (self.FRate == TFrameRate::fr25) {
-    self.SendQuarterFrame();
-  } else {
-    self.SendDuePieces();
+  self.Wake(PerformanceMicroseconds());
+}
+
+void TMTC::Wake(std::int64_t nowUs) {
+  IQuarterFrameSchedule& schedule = ActiveSchedule();
+  for (int step = 0; step < schedule.MostStepsPerWake(); ++step) {
+    if (!Apply(schedule.Step(nowUs))) {
+      return;
+    }
   }
 }
 
-void TMTC::SendDuePieces() {
-  std::int64_t now = PerformanceTicks();
-  std::int64_t due = FScheduleStart + QuarterFrameDueTicks(FScheduleIndex, FRate, FTicksPerSecond);
-  // A piece due before the next wake is waited for here, on the counter: the
-  // next wake would be up to a whole timer period late. This holds the tick
-  // lock for under a millisecond, which a window thread reading the time
-  // hardly notices. A counter that ticks no finer than the timer (the
-  // stand-in's simulated time) never waits here.
-  const std::int64_t wakePeriod = FTicksPerSecond * TMTC::ScheduleTimerPeriodMs / 1000;
-  if (due > now && due - now < wakePeriod) {
-    while (now < due) {
-      now = PerformanceTicks();
-    }
+bool TMTC::Apply(const TFollowStep& step) {
+  switch (step.Kind) {
+    case TFollowStep::TKind::Nothing:
+      return false;
+    case TFollowStep::TKind::FullFrame:
+      FTime = step.Time;
+      AnnounceTime();
+      return true;
+    case TFollowStep::TKind::QuarterFrame:
+      SendPiece(step.Time, step.Piece);
+      return true;
+    case TFollowStep::TKind::NextPiece:
+      SendQuarterFrame();
+      return true;
   }
-  for (int sent = 0; sent < kMostPiecesPerWake && now >= due; ++sent) {
-    SendQuarterFrame();
-    ++FScheduleIndex;
-    due = FScheduleStart + QuarterFrameDueTicks(FScheduleIndex, FRate, FTicksPerSecond);
-  }
+  return false;
 }
 
 void TMTC::AnnounceTime() {
@@ -301,7 +300,7 @@ TStreamLine TMTC::StreamLine() const {
   TStreamLine stream;
   stream.Rate = FRate;
   if (FFollow) {
-    stream.Line = FFollowTarget;
+    stream.Line = FFollow->Target;
   } else if (FTimerId != 0 && FLineAnchored) {
     stream.Line = {true, FLineAnchorUs, FLineAnchorTimeCodeUs, 1.0};
   } else {
@@ -333,8 +332,8 @@ void TMTC::SendQuarterFrame() {
 void TMTC::Follow(const TFollowTarget& target) {
   {
     std::lock_guard guard(FTickLock);
-    FFollowTarget = target;
     if (FFollow && FTimerId != 0) {
+      FFollow->Target = target;
       return;
     }
   }
@@ -345,7 +344,8 @@ void TMTC::Follow(const TFollowTarget& target) {
     FFollow.emplace(FRate, FTime);
     FPiece = 0;
   }
-  StartTickTimer(false);
+  FFollow->Target = target;
+  StartTickTimer(*FFollow);
   if (FTimerId == 0) {
     // Without a timer nothing would ever be sent: the next call tries again.
     FFollow.reset();
@@ -355,7 +355,7 @@ void TMTC::Follow(const TFollowTarget& target) {
 void TMTC::Relocate() {
   std::lock_guard guard(FTickLock);
   if (FFollow) {
-    FFollow->Relocate();
+    FFollow->Schedule.Relocate();
   }
 }
 
@@ -374,26 +374,6 @@ void TMTC::StopFollowing() {
 bool TMTC::IsFollowing() const {
   std::lock_guard guard(FTickLock);
   return FFollow.has_value();
-}
-
-void TMTC::SendFollowSteps() {
-  const std::int64_t now = PerformanceMicroseconds();
-  // A full frame and its piece 0 go together; more than that in one wake
-  // would be a burst after a stall of the machine.
-  for (int sent = 0; sent <= kMostPiecesPerWake; ++sent) {
-    const TFollowStep step = FFollow->Step(FFollowTarget, now);
-    switch (step.Kind) {
-      case TFollowStep::TKind::Nothing:
-        return;
-      case TFollowStep::TKind::FullFrame:
-        FTime = step.Time;
-        AnnounceTime();
-        break;
-      case TFollowStep::TKind::QuarterFrame:
-        SendPiece(step.Time, step.Piece);
-        break;
-    }
-  }
 }
 
 void TMTC::SendPiece(const TMTCTime& cycleTime, std::uint8_t piece) {

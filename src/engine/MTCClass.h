@@ -14,6 +14,7 @@
 
 #include "engine/FollowSchedule.h"
 #include "engine/MidiClass.h"
+#include "engine/QuarterFrameSchedule.h"
 #include "engine/TimeCode.h"
 #include "platform/Api.h"
 #include "platform/PerformanceClock.h"
@@ -45,9 +46,9 @@ class TMTC : public TMidi {
 
   // The timer's period at 25 frames per second; the first piece after
   // StartTimer leaves one quarter frame after the call, at every rate.
-  static constexpr UINT TimerPeriodMs = 10;
+  static constexpr UINT TimerPeriodMs = TEveryWakeSchedule::PeriodMs;
   // The waking timer's period at the other rates.
-  static constexpr UINT ScheduleTimerPeriodMs = 1;
+  static constexpr UINT ScheduleTimerPeriodMs = TDueSchedule::PeriodMs;
 
   bool IsRunning() const;
   // Nothing happens while a timer runs. When the time is not where the last
@@ -114,14 +115,17 @@ class TMTC : public TMidi {
 
  private:
   // All need FTickLock held by the caller.
-  // The one start of the system timer: every 10 ms with one piece a tick
-  // (25 frames per second running free), else every 1 ms to wake the
-  // schedule. FTimerId stays 0 when the system refuses.
-  void StartTickTimer(bool everyQuarterFrame);
+  // Following, the follow schedule; else the free stream's at its rate.
+  IQuarterFrameSchedule& ActiveSchedule();
+  // The one start of the system timer, at the schedule's period. FTimerId
+  // stays 0 when the system refuses.
+  void StartTickTimer(const IQuarterFrameSchedule& schedule);
+  // One wake of the tick: the active schedule's steps, each applied.
+  void Wake(std::int64_t nowUs);
+  // The one way a step goes out; false for Nothing.
+  bool Apply(const TFollowStep& step);
   void SendQuarterFrame();
-  void SendDuePieces();
   void ApplyChosenRate();
-  void SendFollowSteps();
   // One quarter frame of a cycle that the follow schedule chose.
   void SendPiece(const TMTCTime& cycleTime, std::uint8_t piece);
   // Sends FTime as a full frame and restarts the cycle at piece 0 with it, so
@@ -151,18 +155,15 @@ class TMTC : public TMidi {
   // moments (the minutes pieces would otherwise already carry a new minute
   // while the seconds pieces still carried 59).
   TMTCTime FCycleTime;
-  // Guarded by FTickLock; only at rates other than 25. The counter's value at
-  // StartTimer, its frequency, and the number of the next piece since then:
-  // piece n is due QuarterFrameDueTicks(n) after the start.
-  std::int64_t FScheduleStart = 0;
-  std::int64_t FTicksPerSecond = 1;
-  std::int64_t FScheduleIndex = 0;
+  // Guarded by FTickLock: the free stream's schedules, at 25 frames per
+  // second and at the others.
+  TEveryWakeSchedule FEveryWake;
+  TDueSchedule FDue;
   // Guarded by FTickLock. Where the free stream's first piece since the start
   // or the last full frame went out, once it has: the anchor of its line.
   bool FLineAnchored = false;
   std::int64_t FLineAnchorUs = 0;
   std::int64_t FLineAnchorTimeCodeUs = 0;
   // Guarded by FTickLock; set while following, with the target it follows.
-  std::optional<TFollowSchedule> FFollow;
-  TFollowTarget FFollowTarget;
+  std::optional<TFollowingSchedule> FFollow;
 };
