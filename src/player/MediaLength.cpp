@@ -11,6 +11,9 @@ constexpr double kFractionRounding = 1e-9;
 // The speed's length counts against the lower end only beyond this many of
 // its standard errors.
 constexpr double kSpeedErrors = 3.0;
+// The player's clock may run off ours by this much besides (a clock that is
+// slewed, a sound card's): the speed's length is never surer than this.
+constexpr double kDrift = 2e-5;
 
 }  // namespace
 
@@ -36,9 +39,9 @@ void TMediaLength::Confirm() {
     return;
   }
   FHasProvisional = false;
-  const TRange both{std::max(FConfirmed.Lowest, FProvisional.Lowest),
-                    std::min(FConfirmed.Highest, FProvisional.Highest)};
-  if (both.Lowest > both.Highest) {
+  const TRange both{std::max(FConfirmed.Low, FProvisional.Low),
+                    std::min(FConfirmed.High, FProvisional.High)};
+  if (both.Low > both.High) {
     FReportsAgree = false;
     FConfirmed = {static_cast<double>(FFloor), FFloor + 1.0};
     return;
@@ -50,38 +53,37 @@ TMediaLength::TRange TMediaLength::Allowed() const {
   if (!FHasProvisional) {
     return FConfirmed;
   }
-  const TRange both{std::max(FConfirmed.Lowest, FProvisional.Lowest),
-                    std::min(FConfirmed.Highest, FProvisional.Highest)};
-  return both.Lowest <= both.Highest ? both : FConfirmed;
+  const TRange both{std::max(FConfirmed.Low, FProvisional.Low),
+                    std::min(FConfirmed.High, FProvisional.High)};
+  return both.Low <= both.High ? both : FConfirmed;
 }
 
 double TMediaLength::Lowest() const {
-  return Allowed().Lowest;
+  return Allowed().Low;
 }
 
 double TMediaLength::Highest() const {
-  return Allowed().Highest;
+  return Allowed().High;
 }
 
 void TMediaLength::AddFromRate(double lowest, double highest) {
   if (!(lowest <= highest)) {
     return;
   }
-  const TRange both{std::max(FFromRate.Lowest, lowest), std::min(FFromRate.Highest, highest)};
-  FFromRate = both.Lowest <= both.Highest ? both : TRange{lowest, highest};
+  const TRange both{std::max(FFromRate.Low, lowest), std::min(FFromRate.High, highest)};
+  FFromRate = both.Low <= both.High ? both : TRange{lowest, highest};
 }
 
 TMediaLength::TRange TMediaLength::Likely() const {
   const TRange allowed = Allowed();
-  const TRange both{std::max(allowed.Lowest, FFromRate.Lowest),
-                    std::min(allowed.Highest, FFromRate.Highest)};
-  if (both.Lowest <= both.Highest) {
+  const TRange both{std::max(allowed.Low, FFromRate.Low), std::min(allowed.High, FFromRate.High)};
+  if (both.Low <= both.High) {
     return both;
   }
   // The rate says a length the reports forbid: the player's clock runs off
   // the rate it was asked for, and the reports are the truth; the nearest
   // length they allow is the likeliest.
-  const double nearest = FFromRate.Highest < allowed.Lowest ? allowed.Lowest : allowed.Highest;
+  const double nearest = FFromRate.High < allowed.Low ? allowed.Low : allowed.High;
   return {nearest, nearest};
 }
 
@@ -97,33 +99,62 @@ void TMediaLength::SetFromSpeed(double seconds, double error) {
 
 double TMediaLength::Seconds() const {
   const TRange likely = Likely();
-  if (FHasFromSpeed && FFromSpeed - kSpeedErrors * FFromSpeedError > likely.Lowest) {
-    return std::min(FFromSpeed, likely.Highest);
+  if (FHasFromSpeed && FFromSpeed - kSpeedErrors * FFromSpeedError > likely.Low) {
+    return std::min(FFromSpeed, likely.High);
   }
-  return likely.Lowest;
+  return likely.Low;
 }
 
 TMediaLength::TRange TMediaLength::Possible() const {
-  const TRange likely = Likely();
-  if (!FHasFromSpeed) {
-    return likely;
+  // Each piece of evidence narrows what the others allow. One that allows
+  // none of it widens the doubt to take it in: where the speed or the rate
+  // disagrees with the reports, either may be the wrong one (a speed read at
+  // one phase of the player's updates, reports of a position that is not
+  // quite the time over the length), and the clock says so until they agree.
+  TRange possible = Allowed();
+  auto weigh = [&possible](const TRange& evidence) {
+    const TRange both = possible.Intersect(evidence);
+    possible = both.Empty() ? possible.Hull(evidence) : both;
+  };
+  if (FFromRate.High < 1e299) {
+    weigh(FFromRate);
+  }
+  if (FHasFromSpeed) {
+    const double reach = kSpeedErrors * FFromSpeedError + kDrift * FFromSpeed;
+    weigh({FFromSpeed - reach, FFromSpeed + reach});
   }
   const double seconds = Seconds();
-  const double reach = kSpeedErrors * FFromSpeedError;
-  return {std::clamp(FFromSpeed - reach, likely.Lowest, seconds),
-          std::clamp(FFromSpeed + reach, seconds, likely.Highest)};
+  return possible.Hull({seconds, seconds});
 }
 
 double TMediaLength::Shortest() const {
-  return Possible().Lowest;
+  return Possible().Low;
 }
 
 double TMediaLength::Longest() const {
-  return Possible().Highest;
+  return Possible().High;
 }
 
 double TMediaLength::Spread() const {
   const TRange possible = Possible();
   const double seconds = Seconds();
-  return std::max(possible.Highest - seconds, seconds - possible.Lowest);
+  return std::max(possible.High - seconds, seconds - possible.Low);
+}
+
+TInterval TMediaLength::FromSpeed() const {
+  TInterval speed = FFromRate;
+  if (FHasFromSpeed) {
+    const double reach = kSpeedErrors * FFromSpeedError + kDrift * FFromSpeed;
+    const TInterval sharp{FFromSpeed - reach, FFromSpeed + reach};
+    speed = sharp.Intersect(FFromRate).Empty() ? sharp : sharp.Intersect(FFromRate);
+  }
+  if (speed.High > 1e299) {
+    // Nothing yet: the floored length and a little beyond either side.
+    return {FFloor - 1.0, FFloor + 2.0};
+  }
+  return speed;
+}
+
+bool TMediaLength::Agrees() const {
+  return FReportsAgree;
 }

@@ -7,6 +7,8 @@
 // against our clock is the playback rate divided by the length.
 #include <cstdint>
 
+#include "player/Interval.h"
+
 class TMediaLength {
  public:
   // A new medium of at least `floorSeconds` and less than one second more.
@@ -44,12 +46,17 @@ class TMediaLength {
   // The lengths the whole-second reports still allow.
   double Lowest() const;
   double Highest() const;
+  // The reports allow one length: the position is the time over it. Where
+  // they do not, the position has an offset or a slope of its own, and the
+  // length is no truth. (A speed that disagrees with the reports only widens
+  // the doubt: the speed may be the wrong one.)
+  bool Agrees() const;
+  // The lengths the speed and the rate allow, whatever the reports say:
+  // the seconds per unit of position.
+  TInterval FromSpeed() const;
 
  private:
-  struct TRange {
-    double Lowest = 0.0;
-    double Highest = 1.0;
-  };
+  using TRange = TInterval;
   // The confirmed reports' range narrowed by the provisional one, unless the
   // two disagree.
   TRange Allowed() const;

@@ -7,18 +7,6 @@
 
 namespace {
 
-// VLC's web server reads the status as soon as a request has arrived and then
-// waits 20 ms before it answers: the status was read between the request and
-// the answer less that wait (a little less, for the wait's own slack). Where
-// a point is needed, the excess of a poll over the wait is mostly on the way
-// back: recordings of the real player fit one line best with the status read
-// a quarter of the way into it.
-constexpr std::int64_t kAnswerWaitUs = 19500;
-constexpr std::int64_t kShareOfExcessBeforeRead = 4;
-// An answer sooner than the wait shows another client at the server; its
-// waits count as cut short for this many polls after the last such answer
-// (a few seconds).
-constexpr int kSharedServerPolls = 200;
 // A player that reports only whole seconds updates them at least this often
 // (in player seconds): a new second shows no later than this after it began.
 constexpr double kUpdateGapSeconds = 0.6;
@@ -60,30 +48,8 @@ double TPlayerClockModel::PositionAt(std::int64_t ourUs) const {
 }
 
 TPlayerClock::TSample TPlayerClock::SampleOf(const TPlayerPoll& poll) {
-  TSample sample;
-  sample.SentUs = poll.SentUs;
+  TSample sample{poll, FExchange.Of(poll)};
   sample.ReceivedUs = std::max(poll.ReceivedUs, poll.SentUs);
-  const std::int64_t roundTrip = sample.ReceivedUs - poll.SentUs;
-  if (roundTrip < kAnswerWaitUs) {
-    FSharedServerPolls = kSharedServerPolls;
-  } else if (FSharedServerPolls > 0) {
-    --FSharedServerPolls;
-  }
-  if (FSharedServerPolls > 0) {
-    // The server wakes early for any other client's request (a second
-    // program polling, a browser) and then answers before its wait is out:
-    // while that happens, the status was read at some moment of the
-    // exchange, whatever its length.
-    sample.LatestReadUs = sample.ReceivedUs;
-    sample.ReadUs = poll.SentUs + roundTrip / 2;
-  } else {
-    const std::int64_t excess = roundTrip - kAnswerWaitUs;
-    sample.LatestReadUs = poll.SentUs + excess;
-    sample.ReadUs = poll.SentUs + excess / kShareOfExcessBeforeRead;
-  }
-  sample.State = poll.State;
-  sample.TimeSeconds = poll.TimeSeconds;
-  sample.Position = poll.Position;
   sample.Rate = SaneRate(poll.Rate);
   return sample;
 }
@@ -153,8 +119,7 @@ void TPlayerClock::StartMedium(const TPlayerPoll& poll) {
   FPlId = poll.CurrentPlId;
   FLengthSeconds = poll.LengthSeconds;
   FFine = poll.LengthSeconds >= 1;
-  FLength.Reset(poll.LengthSeconds);
-  FScale = FFine ? FLength.Seconds() : 1.0;
+  FMap.Reset(poll.LengthSeconds);
   FRateHint = SaneRate(poll.Rate);
   FFit.Clear();
   FLastReportSeconds = 0.0;
@@ -169,44 +134,47 @@ bool TPlayerClock::ValueChanged(const TSample& now) const {
 
 TUpdateBracket TPlayerClock::BracketOf(const TSample& before, const TSample& now) const {
   TUpdateBracket bracket;
-  bracket.LoUs = before.SentUs;
-  bracket.HiUs = now.LatestReadUs;
+  bracket.Us.Low = before.SentUs;
+  bracket.Us.High = now.Read.Us.High;
   if (FFine) {
-    bracket.ValueLo = now.Position;
-    bracket.ValueHi = now.Position;
+    bracket.Value.Low = now.Position;
+    bracket.Value.High = now.Position;
   } else {
-    bracket.ValueLo = now.TimeSeconds;
-    bracket.ValueHi = now.TimeSeconds + kUpdateGapSeconds * FRateHint;
+    bracket.Value.Low = now.TimeSeconds;
+    bracket.Value.High = now.TimeSeconds + kUpdateGapSeconds * FRateHint;
   }
   return bracket;
 }
 
 TPlayerClock::TReport TPlayerClock::ReportOf(const TSample& now) const {
   if (FFine) {
-    return {ToSeconds(now.Position), now.Position * FLength.Spread()};
+    const double seconds = ToSeconds(now.Position);
+    const TInterval range = FMap.RangeAt(now.Position);
+    return {seconds, std::max(range.High - seconds, seconds - range.Low)};
   }
   return {now.TimeSeconds + 0.5, 0.5};
 }
 
 void TPlayerClock::Refit() {
   if (FFine) {
-    FFit.Refit({FRateHint / FLength.Highest() * (1.0 - kSlopeSearch),
-                FRateHint / FLength.Lowest() * (1.0 + kSlopeSearch)});
+    const TInterval scales =
+        FMap.ScaleRange().Hull({FMap.Length().Lowest(), FMap.Length().Highest()});
+    FFit.Refit({FRateHint / scales.High * (1.0 - kSlopeSearch),
+                FRateHint / scales.Low * (1.0 + kSlopeSearch)});
     if (FFit.DataSlopeConstrained()) {
       const TSlopeRange data = FFit.DataSlope();
-      FLength.AddFromRate(FRateHint / data.High, FRateHint / data.Low);
+      FMap.AddFromRate(FRateHint / data.High, FRateHint / data.Low);
     }
     if (const auto speed = FFit.LeastSquaresSlope(); speed && speed->Slope > 0.0) {
       const double seconds = FRateHint / speed->Slope;
-      FLength.SetFromSpeed(seconds, seconds * speed->Error / speed->Slope);
+      FMap.SetFromSpeed(seconds, seconds * speed->Error / speed->Slope);
     }
-    FScale = FLength.Seconds();
   } else {
     FFit.Refit({FRateHint * (1.0 - kSlopeSearch), FRateHint * (1.0 + kSlopeSearch)});
   }
   // Whatever the length, the position runs at the rate the player was asked
   // for, unless the data says otherwise.
-  const double slope = FRateHint / FScale;
+  const double slope = FRateHint / Scale();
   FFit.Choose({slope * (1.0 - kDrift), slope * (1.0 + kDrift)});
   PrepareSpan();
   FRefitDue = false;
@@ -229,19 +197,24 @@ void TPlayerClock::PrepareSpan() {
   // A player that keeps the rate it was asked for ties each slope of the
   // fraction to one length. Only where that leaves nothing the whole-second
   // reports allow is the tie given up.
-  const TSlopeRange tied{std::max(slopes.Low, FRateHint / FLength.Longest()),
-                         std::min(slopes.High, FRateHint / FLength.Shortest())};
+  const TMediaLength& length = FMap.Length();
+  const TSlopeRange tied{std::max(slopes.Low, FRateHint / length.Longest()),
+                         std::min(slopes.High, FRateHint / length.Shortest())};
   if (tied.Low <= tied.High) {
     across(tied, [this](double slope) { return std::pair{FRateHint / slope, FRateHint / slope}; });
   } else {
-    across(slopes, [this](double) { return std::pair{FLength.Shortest(), FLength.Longest()}; });
+    across(slopes, [&length](double) { return std::pair{length.Shortest(), length.Longest()}; });
   }
 }
 
 TPlayerClock::TSpan TPlayerClock::FittedSpanAt(std::int64_t us) const {
   TSpan span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  double lowestValue = span.Lowest;
+  double highestValue = span.Highest;
   for (int edge = 0; edge < FEdgeCount; ++edge) {
     const TEdge& e = FEdges[edge];
+    lowestValue = std::min(lowestValue, e.Band.LowestAt(us));
+    highestValue = std::max(highestValue, e.Band.HighestAt(us));
     for (const double length : {e.Shortest, e.Longest}) {
       for (const double value : {e.Band.LowestAt(us), e.Band.HighestAt(us)}) {
         span.Lowest = std::min(span.Lowest, length * value);
@@ -249,11 +222,24 @@ TPlayerClock::TSpan TPlayerClock::FittedSpanAt(std::int64_t us) const {
       }
     }
   }
-  return span;
+  if (!FFine || FEdgeCount == 0) {
+    return span;
+  }
+  // The map's own doubt at the positions the lines reach: where the position
+  // is the time over the length, it narrows the span; where it is not, it is
+  // the span.
+  const TSpan mapped{FMap.RangeAt(lowestValue).Low, FMap.RangeAt(highestValue).High};
+  if (!FMap.Proportional()) {
+    return mapped;
+  }
+  const TSpan both{std::max(span.Lowest, mapped.Lowest), std::min(span.Highest, mapped.Highest)};
+  return both.Lowest <= both.Highest
+             ? both
+             : TSpan{std::min(span.Lowest, mapped.Lowest), std::max(span.Highest, mapped.Highest)};
 }
 
 double TPlayerClock::FittedSecondsAt(std::int64_t us) const {
-  // The line of the likeliest length; the span around it is only the bound.
+  // The line of the likeliest map; the span around it is only the bound.
   return ToSeconds(FFit.ValueAt(us));
 }
 
@@ -265,9 +251,9 @@ double TPlayerClock::FittedBoundAt(std::int64_t us) const {
 
 bool TPlayerClock::IsJump(const TUpdateBracket& bracket) const {
   const double tolerance = FrameSeconds + FBound;
-  const double earliest = FModel.PositionAt(bracket.LoUs) - tolerance;
-  const double latest = FModel.PositionAt(bracket.HiUs) + tolerance;
-  return ToSeconds(bracket.ValueHi) < earliest || ToSeconds(bracket.ValueLo) > latest;
+  const double earliest = FModel.PositionAt(bracket.Us.Low) - tolerance;
+  const double latest = FModel.PositionAt(bracket.Us.High) + tolerance;
+  return ToSeconds(bracket.Value.High) < earliest || ToSeconds(bracket.Value.Low) > latest;
 }
 
 void TPlayerClock::Jump() {
@@ -285,15 +271,15 @@ void TPlayerClock::OnStopped(const TSample& now) {
   FModel.State = TPlayerState::Stopped;
   FModel.Locked = true;
   FModel.Rate = 0.0;
-  FModel.AnchorUs = now.ReadUs;
+  FModel.AnchorUs = now.Read.LikeliestUs;
   FModel.AnchorSeconds = 0.0;
   FBound = 0.0;
 }
 
 TUpdateBracket TPlayerClock::Transition(TUpdateBracket bracket, bool opening) const {
-  bracket.ValueHi += ToValue(kTransitionLeadSeconds * FRateHint);
+  bracket.Value.High += kTransitionLeadSeconds * FRateHint / Scale();
   if (opening) {
-    bracket.ValueLo -= ToValue(kOpeningLagSeconds * FRateHint);
+    bracket.Value.Low -= kOpeningLagSeconds * FRateHint / Scale();
   }
   return bracket;
 }
@@ -303,6 +289,7 @@ void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
   if (FModel.State == TPlayerState::Playing && IsJump(bracket)) {
     FFit.StartSegment();
     FFit.Add(Transition(bracket, false));
+    FMap.StartRun();
     Jump();
     return;
   }
@@ -333,6 +320,7 @@ void TPlayerClock::OnPlaying(const TSample& now) {
       const TUpdateBracket bracket = BracketOf(FPrevious, now);
       FFit.StartSegment();
       FFit.Add(starts ? Transition(bracket, true) : bracket);
+      FMap.StartRun();
       FRefitDue = true;
       Jump();
       break;
@@ -348,8 +336,9 @@ void TPlayerClock::OnPlaying(const TSample& now) {
       }
       const double lead = FHeldFromReport ? kTransitionLeadSeconds * FRateHint : 0.0;
       FFit.StartSegment();
-      FFit.Add({FPrevious.SentUs, now.LatestReadUs, ToValue(FModel.AnchorSeconds - FBound),
-                ToValue(FModel.AnchorSeconds + FBound + lead)});
+      FFit.Add({{FPrevious.SentUs, now.Read.Us.High},
+                {ToValue(FModel.AnchorSeconds - FBound),
+                 ToValue(FModel.AnchorSeconds + FBound + lead)}});
       Refit();
       PublishPlaying(now.ReceivedUs);
       if (ValueChanged(now)) {
@@ -361,9 +350,9 @@ void TPlayerClock::OnPlaying(const TSample& now) {
       if (now.Rate != FRateHint && FFit.HasLine()) {
         // A new rate bends the line somewhere since the last poll; the
         // position goes on from where the old line was.
-        const TUpdateBracket bend{FPrevious.SentUs, now.LatestReadUs,
-                                  ToValue(FittedSecondsAt(FPrevious.SentUs) - FBound),
-                                  ToValue(FittedSecondsAt(now.LatestReadUs) + FBound)};
+        const TUpdateBracket bend{{FPrevious.SentUs, now.Read.Us.High},
+                                  {ToValue(FittedSecondsAt(FPrevious.SentUs) - FBound),
+                                   ToValue(FittedSecondsAt(now.Read.Us.High) + FBound)}};
         FRateHint = now.Rate;
         FFit.Clear();
         FFit.StartSegment();
@@ -396,6 +385,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
         if (IsJump(BracketOf(FPrevious, now))) {
           // A seek and a pause since the last poll: the report is where the
           // seek went.
+          FMap.StartRun();
           Jump();
           FModel.AnchorSeconds = report.Seconds;
           FBound = report.Spread;
@@ -409,12 +399,13 @@ void TPlayerClock::OnPaused(const TSample& now) {
       }
       // Where it paused is where the playing line was at the pause, some
       // moment since the last poll; a report older than that is no truth.
-      const std::int64_t pausedUs = FPrevious.ReadUs + (now.ReadUs - FPrevious.ReadUs) / 2;
+      const std::int64_t pausedUs =
+          FPrevious.Read.LikeliestUs + (now.Read.LikeliestUs - FPrevious.Read.LikeliestUs) / 2;
       const double halfway =
-          static_cast<double>(std::max(now.LatestReadUs - pausedUs, pausedUs - FPrevious.SentUs)) *
+          static_cast<double>(std::max(now.Read.Us.High - pausedUs, pausedUs - FPrevious.SentUs)) *
           1e-6 * FModel.Rate;
       if (FFit.HasLine()) {
-        const double latest = std::max(FittedSecondsAt(now.ReadUs), FLastReportSeconds);
+        const double latest = std::max(FittedSecondsAt(now.Read.LikeliestUs), FLastReportSeconds);
         FModel.AnchorSeconds = std::clamp(FittedSecondsAt(pausedUs), FLastReportSeconds, latest);
         FBound = FittedBoundAt(pausedUs) + halfway;
       } else {
@@ -429,6 +420,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
         // A paused player reports anew only when it was moved: the report is
         // where it is now.
         if (std::abs(report.Seconds - FModel.AnchorSeconds) > FrameSeconds + FBound) {
+          FMap.StartRun();
           Jump();
         }
         FModel.AnchorSeconds = report.Seconds;
@@ -439,6 +431,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
       break;
     case TPlayerState::Unknown:
     case TPlayerState::Stopped:
+      FMap.StartRun();
       Jump();
       FModel.AnchorSeconds = report.Seconds;
       FBound = report.Spread + kStaleSeconds * now.Rate;
@@ -447,7 +440,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
       break;
   }
   FModel.State = TPlayerState::Paused;
-  FModel.AnchorUs = now.ReadUs;
+  FModel.AnchorUs = now.Read.LikeliestUs;
   FModel.Locked = FBound <= LockToleranceSeconds;
 }
 
@@ -455,23 +448,24 @@ void TPlayerClock::AddReport(const TSample& now) {
   if (!FFine) {
     return;
   }
-  const double lowest = FLength.Lowest();
-  const double highest = FLength.Highest();
+  const double lowest = FMap.Length().Lowest();
+  const double highest = FMap.Length().Highest();
+  const bool proportional = FMap.Proportional();
   if (!FHavePrevious || FMediumStarted || now.Position != FPrevious.Position ||
       now.TimeSeconds != FPrevious.TimeSeconds) {
-    FLength.Report(now.Position, now.TimeSeconds);
+    FMap.Report(now.Position, now.TimeSeconds);
   } else {
-    FLength.Confirm();
+    FMap.Confirm();
   }
-  FScale = FLength.Seconds();
-  FRefitDue = FRefitDue || FLength.Lowest() != lowest || FLength.Highest() != highest;
+  FRefitDue = FRefitDue || FMap.Length().Lowest() != lowest || FMap.Length().Highest() != highest ||
+              FMap.Proportional() != proportional;
 }
 
 void TPlayerClock::PublishPlaying(std::int64_t atUs) {
   FModel.State = TPlayerState::Playing;
   FModel.AnchorUs = atUs;
   FModel.AnchorSeconds = FittedSecondsAt(atUs);
-  FModel.Rate = FFit.Slope() * FScale;
+  FModel.Rate = FFit.Slope() * Scale();
   FBound = FittedBoundAt(atUs);
   FModel.Locked = FBound <= LockToleranceSeconds && FFit.SegmentSize() >= kMinLockBrackets;
 }

@@ -5,15 +5,17 @@
 // The player reports its position only a few times a second and stands still
 // in between, but each report is exact at the moment the player made it. The
 // clock fits a line through those moments (TPlayerLineFit), turns the fine
-// fraction of the length into seconds (TMediaLength), extrapolates between
-// reports, holds while the player pauses and notices jumps: seeks, new media
-// and stops. No platform calls and no threads: a poll thread feeds it and
-// hands each new model to whoever reads the time.
+// position into seconds by a map that the whole seconds of the reports keep
+// honest (TMediaMap), and says how far off it can be: the bound spans every
+// line and every map the data allows. It extrapolates between reports, holds
+// while the player pauses and notices jumps: seeks, new media and stops. No platform calls and no
+// threads: a poll thread feeds it and hands each new model to whoever reads the time.
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "player/MediaLength.h"
+#include "player/ExchangeWindow.h"
+#include "player/MediaMap.h"
 #include "player/PlayerLineFit.h"
 #include "player/PlayerPoll.h"
 
@@ -56,17 +58,9 @@ class TPlayerClock {
   double ErrorBound() const { return FBound; }
 
  private:
-  struct TSample {
-    std::int64_t SentUs = 0;
-    std::int64_t ReceivedUs = 0;
-    // The player read its status between SentUs and LatestReadUs, likeliest
-    // at ReadUs.
-    std::int64_t LatestReadUs = 0;
-    std::int64_t ReadUs = 0;
-    TPlayerState State = TPlayerState::Unknown;
-    std::int64_t TimeSeconds = 0;
-    double Position = 0.0;
-    double Rate = 1.0;
+  // A poll and when, within its exchange, the player read what it said.
+  struct TSample : TPlayerPoll {
+    TReadWindow Read;
   };
 
   // A report in seconds and how far off it can be.
@@ -75,7 +69,6 @@ class TPlayerClock {
     double Spread = 0.0;
   };
 
-  // Also notes whether the server's wait is being cut short.
   TSample SampleOf(const TPlayerPoll& poll);
   // A player that says it plays but names no medium and no length is still
   // opening one: its answer says nothing yet.
@@ -87,8 +80,10 @@ class TPlayerClock {
   // length, whole seconds otherwise.
   TUpdateBracket BracketOf(const TSample& before, const TSample& now) const;
   TReport ReportOf(const TSample& now) const;
-  double ToSeconds(double value) const { return value * FScale; }
-  double ToValue(double seconds) const { return seconds / FScale; }
+  double ToSeconds(double value) const { return FFine ? FMap.SecondsAt(value) : value; }
+  double ToValue(double seconds) const { return FFine ? FMap.PositionOf(seconds) : seconds; }
+  // Seconds per unit of the fit's value.
+  double Scale() const { return FFine ? FMap.Scale() : 1.0; }
   void Refit();
   // The positions the lines the data allows give at a moment: the bound is
   // how far they reach from the estimate.
@@ -127,9 +122,7 @@ class TPlayerClock {
 
   TPlayerClockModel FModel;
   double FBound = 0.0;
-  // Polls still to come that count on another client cutting the server's
-  // wait short, since an answer came sooner than the wait.
-  int FSharedServerPolls = 0;
+  TExchangeWindow FExchange;
   bool FJumped = false;
   bool FMediumStarted = false;
   bool FHavePrevious = false;
@@ -140,9 +133,8 @@ class TPlayerClock {
   std::int64_t FPlId = -1;
   std::int64_t FLengthSeconds = -1;
   bool FFine = false;
-  double FScale = 1.0;
   double FRateHint = 1.0;
-  TMediaLength FLength;
+  TMediaMap FMap;
   TPlayerLineFit FFit;
   bool FRefitDue = false;
   std::array<TEdge, kSpanSlopes> FEdges{};

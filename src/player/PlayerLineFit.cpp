@@ -72,9 +72,9 @@ TPlayerLineFit::TOffsets TPlayerLineFit::OffsetsOf(std::uint32_t segment, double
       continue;
     }
     const double low =
-        entry.Bracket.ValueLo - slope * (Seconds(entry.Bracket.HiUs) + kToleranceSeconds);
+        entry.Bracket.Value.Low - slope * (Seconds(entry.Bracket.Us.High) + kToleranceSeconds);
     const double high =
-        entry.Bracket.ValueHi - slope * (Seconds(entry.Bracket.LoUs) - kToleranceSeconds);
+        entry.Bracket.Value.High - slope * (Seconds(entry.Bracket.Us.Low) - kToleranceSeconds);
     if (low > offsets.Low) {
       offsets.Low = low;
       offsets.LowSetter = age;
@@ -101,10 +101,10 @@ double TPlayerLineFit::Room(double slope, std::uint32_t* tightest) const {
       if (!entry.Live) {
         continue;
       }
-      low = std::max(
-          low, entry.Bracket.ValueLo - slope * (Seconds(entry.Bracket.HiUs) + kToleranceSeconds));
-      high = std::min(
-          high, entry.Bracket.ValueHi - slope * (Seconds(entry.Bracket.LoUs) - kToleranceSeconds));
+      low = std::max(low, entry.Bracket.Value.Low -
+                              slope * (Seconds(entry.Bracket.Us.High) + kToleranceSeconds));
+      high = std::min(high, entry.Bracket.Value.High -
+                                slope * (Seconds(entry.Bracket.Us.Low) - kToleranceSeconds));
       ++count;
     }
     if (count >= 2 && high - low < room) {
@@ -168,7 +168,7 @@ void TPlayerLineFit::FitSlope(TSlopeRange search) {
     // No line meets every bracket: the peak is the line that misses least.
     // Its slope is good to about the miss spread over the data's time span.
     const double span =
-        std::max(Seconds(At(FCount - 1).Bracket.HiUs) - Seconds(At(0).Bracket.LoUs), 1.0);
+        std::max(Seconds(At(FCount - 1).Bracket.Us.High) - Seconds(At(0).Bracket.Us.Low), 1.0);
     const double spread = -peakRoom / span;
     FDataSlope = {peak - spread, peak + spread};
     FDataSlopeConstrained = true;
@@ -201,7 +201,7 @@ void TPlayerLineFit::Refit(TSlopeRange search) {
   if (FCurrentCount == 0) {
     return;
   }
-  FReferenceUs = At(FCount - 1).Bracket.HiUs;
+  FReferenceUs = At(FCount - 1).Bracket.Us.High;
   FitSlope(search);
   for (int prune = 0; prune < kMaxPrunes && PruneOnce(FDataSlope.Middle()); ++prune) {
     FitSlope(search);
@@ -269,8 +269,9 @@ std::optional<TPlayerLineFit::TSlopeEstimate> TPlayerLineFit::LeastSquaresSlope(
       segment = entry.Segment;
     }
     const TUpdateBracket& b = entry.Bracket;
-    if (entry.Live && b.ValueLo == b.ValueHi && b.HiUs - b.LoUs <= kWidestFittedBracketUs) {
-      run.push_back({Seconds(b.LoUs + (b.HiUs - b.LoUs) / 2), b.ValueLo});
+    if (entry.Live && b.Value.Low == b.Value.High &&
+        b.Us.High - b.Us.Low <= kWidestFittedBracketUs) {
+      run.push_back({Seconds(b.Us.Low + (b.Us.High - b.Us.Low) / 2), b.Value.Low});
     }
   }
   flush();

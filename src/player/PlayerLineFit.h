@@ -17,24 +17,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "player/Interval.h"
+
 struct TUpdateBracket {
-  // The update happened after LoUs and not after HiUs on our clock...
-  std::int64_t LoUs = 0;
-  std::int64_t HiUs = 0;
-  // ...at a value in [ValueLo, ValueHi]: one value for a fine position, a
-  // range when the player reports only whole seconds or when the value itself
-  // is an estimate.
-  double ValueLo = 0.0;
-  double ValueHi = 0.0;
+  // The update happened after Us.Low and not after Us.High on our clock...
+  TRange<std::int64_t> Us;
+  // ...at a value in Value: one value for a fine position, a range when the
+  // player reports only whole seconds or when the value itself is an
+  // estimate.
+  TInterval Value;
 };
 
 // A range of slopes, value units per second of our clock.
-struct TSlopeRange {
-  double Low = 0.0;
-  double High = 0.0;
-  double Middle() const { return 0.5 * (Low + High); }
-  double HalfWidth() const { return 0.5 * (High - Low); }
-};
+using TSlopeRange = TInterval;
 
 class TPlayerLineFit {
  public:

@@ -132,14 +132,16 @@ const std::vector<TScenario> kScenarios{
      1,
      5.0},
     // A period near the player's 50 ms blocks sees its updates at nearly the
-    // same phase each time, so the brackets narrow slowly.
+    // same phase each time, so the brackets narrow slowly, and the speed read
+    // from them disagrees with the whole-second reports for a while: the
+    // clock does not lock on either until they agree.
     {"PollsEvery50ms",
      sim::TVlcBehaviour{},
      sim::TPollerBehaviour{.GapUs = 29000, .GapJitterUs = 1000},
      {kPlay},
      40.0,
      1,
-     8.0},
+     20.0},
     {"LengthFlooredShortMedium",
      sim::TVlcBehaviour{.LengthSeconds = 30.7},
      sim::TPollerBehaviour{},
@@ -237,6 +239,34 @@ const std::vector<TScenario> kScenarios{
      {kPlay, {15.0, TAction::NewFile, 200.3, "second.flac"}},
      30.0,
      2},
+    // Three hours, and a seek to 2:30:00: the length is known to a second
+    // at first, which far in the medium is far from a frame.
+    {"LongMediumAfterASeekFarIn",
+     sim::TVlcBehaviour{.LengthSeconds = 10800.4},
+     sim::TPollerBehaviour{},
+     {kPlay, {2.0, TAction::Seek, 9000.0}},
+     60.0,
+     2,
+     3.0},
+    // At one and a half times the speed the updates come 167 ms apart on
+    // our clock and their brackets narrow slowly: the lock takes half a
+    // minute.
+    {"Rate1_5",
+     sim::TVlcBehaviour{},
+     sim::TPollerBehaviour{},
+     {kPlay, {0.7, TAction::SetRate, 1.5015}},
+     60.0,
+     1,
+     40.0},
+    // Following begins while the player already plays, a third into the
+    // medium: the first poll shows it playing.
+    {"PickedUpMidFile",
+     sim::TVlcBehaviour{.LengthSeconds = 600.4},
+     sim::TPollerBehaviour{},
+     {{-3.0, TAction::Play}, {-3.0, TAction::Seek, 200.0}},
+     60.0,
+     1,
+     30.0},
     // The next item of the playlist under the same title and the same
     // floored length, but of another true length: only the playlist id
     // tells it is another medium, whose length must be found afresh.
@@ -379,6 +409,11 @@ TEST_P(PlayerClockOnSimulatedVlc, JumpsOnlyWhereThePlayerJumped) {
 TEST_P(PlayerClockOnSimulatedVlc, FollowsEachActionAtTheFirstPollThatShowsIt) {
   for (const TStep& step : FVlc.Script()) {
     const std::int64_t actionUs = TSimulatedVlc::UsAt(step.AtSeconds);
+    if (actionUs < TSimulatedVlc::OriginUs) {
+      // Before the first poll: what following picks up, not an action it
+      // sees.
+      continue;
+    }
     const std::size_t first = FirstSentFrom(actionUs);
     ASSERT_LT(first, FPolled.size());
     ASSERT_GT(first, 0u);
@@ -523,7 +558,7 @@ std::vector<TRecordedRun> RunsOf(const std::vector<TPlayerPoll>& polls) {
   for (TRecordedRun& run : runs) {
     run.Line.StartSegment();
     for (const TRecordedUpdate& update : run.Updates) {
-      run.Line.Add({update.LoUs, update.HiUs, update.Seconds, update.Seconds});
+      run.Line.Add({{update.LoUs, update.HiUs}, {update.Seconds, update.Seconds}});
     }
     run.Line.Refit({0.9, 1.1});
     run.Line.Choose(run.Line.DataSlope());

@@ -24,7 +24,7 @@ class TPolledLine {
     const std::int64_t period = std::uniform_int_distribution<std::int64_t>(20000, 40000)(FRandom);
     const std::int64_t before =
         us - std::uniform_int_distribution<std::int64_t>(0, period)(FRandom);
-    return {before, before + period, At(us), At(us)};
+    return {{before, before + period}, {At(us), At(us)}};
   }
 
   void Feed(TPlayerLineFit& fit, std::int64_t fromUs, int updates) {
@@ -72,7 +72,7 @@ TEST(PlayerLineFit, SegmentsShareTheSlopeOfTheLongest) {
   EXPECT_EQ(fit.SegmentSize(), 3);
   // Three brackets alone hardly say the slope; with the first run's they
   // carry the second line ten seconds on.
-  EXPECT_LT(fit.DataSlope().HalfWidth(), 0.001);
+  EXPECT_LT(fit.DataSlope().Width(), 0.002);
   const std::int64_t laterUs = 51000000;
   EXPECT_NEAR(fit.ValueAt(laterUs), second.At(laterUs), 0.02);
 }
@@ -83,7 +83,7 @@ TEST(PlayerLineFit, DropsABracketNoLineMeets) {
   fit.StartSegment();
   line.Feed(fit, 0, 20);
   TUpdateBracket late = line.UpdateAt(5100000);
-  late.ValueLo = late.ValueHi = late.ValueLo + 0.05;
+  late.Value.Low = late.Value.High = late.Value.Low + 0.05;
   fit.Add(late);
   line.Feed(fit, 5250000, 20);
   fit.Refit(kSearch);

@@ -44,6 +44,11 @@ struct TVlcBehaviour {
   double PauseLagSeconds = 0.03;
   // The player's clock against ours beyond the rate it was asked for.
   double Drift = 0.0;
+  // A position that is not the time over the length, as an MP3's byte
+  // offset past a tag: (time + PositionOffsetSeconds) / PositionScaleSeconds,
+  // with the scale the length when 0.
+  double PositionOffsetSeconds = 0.0;
+  double PositionScaleSeconds = 0.0;
 };
 
 // By default back to back with a gap of 0 to 10 ms, so that the polls' phase
@@ -130,7 +135,8 @@ class TSimulatedVlc {
       poll.TimeSeconds = static_cast<std::int32_t>(std::floor(FReported));
       poll.LengthSeconds = static_cast<std::int32_t>(std::floor(FLength));
       // Recorded with nine decimals.
-      poll.Position = std::round(FReported / FLength * 1e9) / 1e9;
+      const double scale = FVlc.PositionScaleSeconds > 0.0 ? FVlc.PositionScaleSeconds : FLength;
+      poll.Position = std::round((FReported + FVlc.PositionOffsetSeconds) / scale * 1e9) / 1e9;
       poll.Title = FTitle;
       poll.CurrentPlId = FPlId;
     }

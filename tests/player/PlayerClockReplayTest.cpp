@@ -1,0 +1,191 @@
+// The player's clock replayed over recordings of a real VLC playing many
+// media, against the truth that followcheck finds offline in the whole
+// recording: at every poll the clock's bound must hold its real error, while
+// locked the error must meet the goals, and while the player simply plays on
+// the time code must not jump. The truth and its reader are followcheck's, a
+// Linux tool.
+#if !defined(_WIN32)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PollLog.h"
+#include "followcheck/PlayerLog.h"
+#include "followcheck/PlayerTruth.h"
+#include "player/PlayerClock.h"
+
+namespace {
+
+// Beyond the truth's own bound: the rounding of the reports.
+constexpr double kTruthSlackSeconds = 0.0005;
+// A run's first second is the start or the seek that began it: a jump is due
+// there, and the truth's line, fitted through the run's updates, reaches back
+// before its first one.
+constexpr std::int64_t kRunStartUs = 1'000'000;
+
+struct TReplayFigures {
+  int Polls = 0;
+  int Locked = 0;
+  // While locked, of the error beyond the truth's own bound...
+  double P99 = 0.0;
+  double Max = 0.0;
+  // ...and of the error against followcheck's sharp truth.
+  double SharpP99 = 0.0;
+  double SharpMax = 0.0;
+  // Polls where the error exceeded the bound, and by how much at worst.
+  int BoundMisses = 0;
+  double WorstExcess = 0.0;
+  int JumpsInPlay = 0;
+};
+
+double Percentile99(std::vector<double> values) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+std::string RecordingPath(const std::string& name) {
+  return std::string(MTC_TEST_DATA) + "/player/polls/" + name + ".polls";
+}
+
+TReplayFigures Replay(const std::string& name) {
+  const std::vector<TPlayerPoll> polls = ReadPollLogFile(RecordingPath(name), true);
+  std::ifstream samples(RecordingPath(name));
+  // Whether VLC reads its status before or after the 20 ms it waits to
+  // answer, no recording tells (a line fits either way, 20 ms apart): the
+  // truth takes the whole exchange, and says so in its bound.
+  // For the figures, also followcheck's own sharper truth, which takes the
+  // status as read at the end of the exchange.
+  const followcheck::PlayerLog log = followcheck::ReadPlayerLog(samples);
+  followcheck::TruthOptions options;
+  options.ReadWindowUs = 25'000;
+  const followcheck::PlayerTruth truth(log, options);
+  const followcheck::PlayerTruth sharp(log);
+  TPlayerClock clock;
+  TReplayFigures figures;
+  std::vector<double> locked;
+  std::vector<double> lockedAgainstSharp;
+  std::uint32_t serial = 0;
+  for (const TPlayerPoll& poll : polls) {
+    clock.Update(poll);
+    const TPlayerClockModel model = clock.Model();
+    const std::int64_t us = poll.ReceivedUs;
+    const followcheck::PlayRun* run = truth.RunAt(us);
+    const bool stepped = model.JumpSerial != serial;
+    serial = model.JumpSerial;
+    if (run == nullptr || model.State != TPlayerState::Playing) {
+      continue;
+    }
+    if (us <= run->StartUs + kRunStartUs) {
+      continue;
+    }
+    if (stepped) {
+      ++figures.JumpsInPlay;
+    }
+    const double error = std::abs(model.PositionAt(us) - run->SecondsAt(us));
+    ++figures.Polls;
+    const double excess = error - clock.ErrorBound() - run->BoundSeconds - kTruthSlackSeconds;
+    if (excess > 0.0) {
+      ++figures.BoundMisses;
+      figures.WorstExcess = std::max(figures.WorstExcess, excess);
+    }
+    if (model.Locked) {
+      // How far beyond where the truth can be.
+      locked.push_back(std::max(0.0, error - run->BoundSeconds));
+      if (const auto there = sharp.PositionAt(us)) {
+        lockedAgainstSharp.push_back(std::abs(model.PositionAt(us) - *there));
+      }
+    }
+  }
+  figures.SharpP99 = Percentile99(lockedAgainstSharp);
+  figures.SharpMax = lockedAgainstSharp.empty()
+                         ? 0.0
+                         : *std::max_element(lockedAgainstSharp.begin(), lockedAgainstSharp.end());
+  figures.Locked = static_cast<int>(locked.size());
+  figures.P99 = Percentile99(locked);
+  figures.Max = locked.empty() ? 0.0 : *std::max_element(locked.begin(), locked.end());
+  return figures;
+}
+
+// What each recording is expected to show today; where a check is off, the
+// clock's fault that it shows.
+struct TReplayCase {
+  const char* Name;
+  bool HoldsBound = true;
+  bool MeetsGoals = true;
+  bool Steady = true;
+};
+
+void PrintTo(const TReplayCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class PlayerClockReplay : public testing::TestWithParam<TReplayCase> {};
+
+TEST_P(PlayerClockReplay, HoldsItsBoundMeetsTheGoalsAndJumpsOnlyWithThePlayer) {
+  const TReplayCase& c = GetParam();
+  const TReplayFigures f = Replay(c.Name);
+  // The figures of each medium, for the report of a change to the clock.
+  std::printf(
+      "replay %s: polls %d locked %d p99 %.2f ms max %.2f ms (sharp truth: p99 %.2f ms "
+      "max %.2f ms) bound_misses %d worst_excess %.2f ms jumps_in_play %d\n",
+      c.Name, f.Polls, f.Locked, f.P99 * 1e3, f.Max * 1e3, f.SharpP99 * 1e3, f.SharpMax * 1e3,
+      f.BoundMisses, f.WorstExcess * 1e3, f.JumpsInPlay);
+  ASSERT_GT(f.Polls, 100);
+  if (c.HoldsBound) {
+    EXPECT_EQ(f.BoundMisses, 0) << "worst by " << f.WorstExcess * 1e3 << " ms";
+  }
+  if (c.MeetsGoals) {
+    EXPECT_LE(f.P99, 0.005);
+    EXPECT_LE(f.Max, 0.020);
+  }
+  if (c.Steady) {
+    EXPECT_EQ(f.JumpsInPlay, 0);
+  }
+}
+
+const TReplayCase kRecordings[] = {
+    {"media-wav"},
+    {"media-flac"},
+    // The offset of the position is refuted only after a while, and its
+    // correction is a jump.
+    {"media-mp3-cbr", true, true, false},
+    // VBR: the map holds in pieces; a new piece moves the estimate beyond
+    // its bound (by 3 ms) and by more than two frames.
+    {"media-mp3-vbr", false, true, false},
+    {"media-m4a"},
+    {"media-ogg"},
+    {"media-opus"},
+    // A correction of more than two frames after the first seek.
+    {"media-mp4", true, true, false},
+    {"media-mkv"},
+    // 20 s with two seeks and a pause: short by up to 93 ms after them.
+    {"media-mov", false, true, false},
+    {"media-avi"},
+    {"pickup-wav"},
+    {"pickup-mp3-vbr", true, true, false},
+    {"pickup-mp4", true, true, false},
+    {"pickup-mkv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Recordings, PlayerClockReplay, testing::ValuesIn(kRecordings),
+                         [](const testing::TestParamInfo<TReplayCase>& info) {
+                           std::string name = info.param.Name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
+
+#endif
