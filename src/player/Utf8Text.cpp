@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -41,49 +42,72 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+// The character at utf8[at], and how many bytes it takes; nothing for a
+// broken one, which then takes its lead and whatever continued it.
+std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t at, std::size_t& taken) {
+  const auto lead = static_cast<unsigned char>(utf8[at]);
+  int more = 0;
+  char32_t codePoint = 0;
+  if (lead < 0x80) {
+    taken = 1;
+    return lead;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3;
+    codePoint = lead & 0x07;
+  } else {
+    taken = 1;
+    return std::nullopt;
+  }
+  int continued = 0;
+  while (continued < more && at + 1 + continued < utf8.size() &&
+         (static_cast<unsigned char>(utf8[at + 1 + continued]) & 0xC0) == 0x80) {
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[at + 1 + continued]) & 0x3F);
+    ++continued;
+  }
+  taken = 1 + static_cast<std::size_t>(continued);
+  const bool overlong = (more == 2 && codePoint < 0x800) || (more == 3 && codePoint < 0x10000);
+  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+  if (continued < more || overlong || surrogate || codePoint > 0x10FFFF) {
+    return std::nullopt;
+  }
+  return codePoint;
+}
+
 }  // namespace
 
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string text;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int more = 0;
-    char32_t codePoint = 0;
-    if (lead < 0x80) {
-      codePoint = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      codePoint = lead & 0x07;
-    } else {
-      text += '?';
-      ++i;
-      continue;
-    }
-    int taken = 0;
-    while (taken < more && i + 1 + taken < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + 1 + taken]) & 0xC0) == 0x80) {
-      codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + 1 + taken]) & 0x3F);
-      ++taken;
-    }
-    const bool overlong = (more == 2 && codePoint < 0x800) || (more == 3 && codePoint < 0x10000);
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (taken < more || overlong || surrogate || codePoint > 0x10FFFF) {
-      // The lead and whatever continued it stand for one broken character.
-      text += '?';
-      i += 1 + static_cast<std::size_t>(taken);
-      continue;
-    }
-    text += ByteOf(codePoint);
-    i += 1 + static_cast<std::size_t>(more);
+    std::size_t taken = 0;
+    const std::optional<char32_t> codePoint = NextCodePoint(utf8, i, taken);
+    text += codePoint ? ByteOf(*codePoint) : '?';
+    i += taken;
   }
   return text;
+}
+
+std::string ValidUtf8(std::string_view utf8) {
+  std::string valid;
+  valid.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t taken = 0;
+    if (NextCodePoint(utf8, i, taken)) {
+      valid.append(utf8.substr(i, taken));
+    } else {
+      valid += kReplacementCharacter;
+    }
+    i += taken;
+  }
+  return valid;
 }
 
 std::string Windows1252ToUtf8(std::string_view text) {

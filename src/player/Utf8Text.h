@@ -8,3 +8,9 @@
 // one '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
 std::string Windows1252ToUtf8(std::string_view text);
+
+// U+FFFD in UTF-8.
+inline constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
+// The text with each broken sequence replaced by U+FFFD, so that a reader
+// that insists on valid UTF-8 takes it.
+std::string ValidUtf8(std::string_view utf8);

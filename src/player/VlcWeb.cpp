@@ -1,49 +1,76 @@
 #include "player/VlcWeb.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <thread>
 #include <utility>
 
+#include "player/PollBackOff.h"
 #include "player/VlcWebPoller.h"
 
-// The worker's thread polls back to back; the window thread (and the time
-// code's timer) read snapshots and queue commands.
+namespace {
+
+std::atomic<int> gRunningWorkers{0};
+
+}  // namespace
+
+// What the remote and its worker's thread share; it lives as long as either,
+// since the remote never waits for the worker: a request in flight may keep
+// the worker for as long as a peer drips its answer (WinHTTP's time-outs are
+// per call, and under Wine closing the handle does not end a waiting call).
 //
-// Guard: FMutex guards FSnapshot, FOrders and FStopping, and nothing else is
-// shared: the poller, the HTTP client and the random gap belong to the
-// worker's thread alone, and so does the observer, called on that thread
-// outside the lock. The lock is held only to copy a snapshot or an
-// order, never during a request.
+// Guard: FMutex guards FSnapshot, FOrders, FStopping and FExchangeSinceUs;
+// FObserverMutex guards FObserver and is held while it runs, so that once
+// the remote has emptied it, no snapshot reaches whoever it belonged to.
+// The poller (with its HTTP client and the player's clock) and the back-off
+// belong to the worker's thread alone. Neither lock is held during a request.
 class TVlcWebWorker {
  public:
   // More queued commands than this: the oldest go, as each later one says
   // where the player shall be anyway.
   static constexpr std::size_t kMostOrders = 8;
+  // An exchange that has not come back by now is stuck in a call that its
+  // own deadline could not end; the snapshot says so meanwhile.
+  static constexpr std::int64_t kStuckUs = (TVlcHttpClient::kExchangeMs + 100) * 1000;
 
-  TVlcWebWorker(const TVlcWebAddress& address, TVlcWebObserver observer)
-      : FPoller(address),
-        FObserver(std::move(observer)),
-        FSnapshot(FPoller.Snapshot()),
-        FRandom(static_cast<std::uint32_t>(PerformanceMicroseconds())),
-        FThread([this] { Run(); }) {}
+  TVlcWebWorker(std::string where, TVlcWebSnapshot first, TVlcWebObserver observer)
+      : FWhere(std::move(where)), FSnapshot(std::move(first)), FObserver(std::move(observer)) {}
 
-  ~TVlcWebWorker() {
+  static void Start(const std::shared_ptr<TVlcWebWorker>& worker,
+                    std::unique_ptr<TVlcWebPoller> poller) {
+    ++gRunningWorkers;
+    std::thread([owner = worker, poller = std::move(poller)]() mutable {
+      owner->Run(*poller);
+      poller.reset();
+      owner.reset();
+      --gRunningWorkers;
+    }).detach();
+  }
+
+  // The worker ends after the exchange in flight, if any, and reports to
+  // nobody from now on.
+  void Stop() {
     {
       std::lock_guard lock(FMutex);
       FStopping = true;
     }
     FWake.notify_all();
-    FThread.join();
+    std::lock_guard observerLock(FObserverMutex);
+    FObserver = nullptr;
   }
 
   TVlcWebSnapshot Snapshot() const {
     std::lock_guard lock(FMutex);
-    return FSnapshot;
+    TVlcWebSnapshot snapshot = FSnapshot;
+    if (FExchangeSinceUs && PerformanceMicroseconds() - *FExchangeSinceUs > kStuckUs) {
+      snapshot.Connection = TVlcWebConnection::NoAnswer;
+      snapshot.Detail = FWhere;
+    }
+    return snapshot;
   }
 
   void Queue(TVlcWebOrder order) {
@@ -58,18 +85,28 @@ class TVlcWebWorker {
   }
 
  private:
-  void Run() {
+  void Run(TVlcWebPoller& poller) {
+    TPollBackOff backOff(static_cast<std::uint32_t>(PerformanceMicroseconds()));
     std::optional<TVlcWebOrder> order;
     for (;;) {
-      const TVlcWebSnapshot& snapshot = FPoller.Exchange(order);
-      if (FObserver) {
-        FObserver(snapshot);
+      {
+        std::lock_guard lock(FMutex);
+        if (FStopping) {
+          return;
+        }
+        FExchangeSinceUs = PerformanceMicroseconds();
+      }
+      const TVlcWebSnapshot& snapshot = poller.Exchange(order);
+      {
+        std::lock_guard observerLock(FObserverMutex);
+        if (FObserver) {
+          FObserver(snapshot);
+        }
       }
       std::unique_lock lock(FMutex);
+      FExchangeSinceUs.reset();
       FSnapshot = snapshot;
-      // A random gap, so that the polls' phase wanders against the player's
-      // updates: fixed gaps lock onto its rhythm and learn little.
-      const auto gap = std::chrono::microseconds(FGap(FRandom));
+      const auto gap = backOff.Next(snapshot.Connection != TVlcWebConnection::Connected);
       FWake.wait_for(lock, gap, [this] { return FStopping || !FOrders.empty(); });
       if (FStopping) {
         return;
@@ -82,23 +119,31 @@ class TVlcWebWorker {
     }
   }
 
-  TVlcWebPoller FPoller;
-  const TVlcWebObserver FObserver;
+  const std::string FWhere;
   mutable std::mutex FMutex;
   std::condition_variable FWake;
   TVlcWebSnapshot FSnapshot;
   std::deque<TVlcWebOrder> FOrders;
   bool FStopping = false;
-  std::minstd_rand FRandom;
-  std::uniform_int_distribution<int> FGap{0, 10'000};
-  // Last, so that it starts once everything it uses is made.
-  std::thread FThread;
+  std::optional<std::int64_t> FExchangeSinceUs;
+  std::mutex FObserverMutex;
+  TVlcWebObserver FObserver;
 };
 
-TVLCWeb::TVLCWeb(TVlcWebAddress address, TVlcWebObserver observer)
-    : FWorker(std::make_unique<TVlcWebWorker>(address, std::move(observer))) {}
+TVLCWeb::TVLCWeb(TVlcWebAddress address, TVlcWebObserver observer) {
+  auto poller = std::make_unique<TVlcWebPoller>(address);
+  FWorker = std::make_shared<TVlcWebWorker>(address.Host + ":" + std::to_string(address.Port),
+                                            poller->Snapshot(), std::move(observer));
+  TVlcWebWorker::Start(FWorker, std::move(poller));
+}
 
-TVLCWeb::~TVLCWeb() = default;
+TVLCWeb::~TVLCWeb() {
+  FWorker->Stop();
+}
+
+int TVLCWeb::RunningWorkers() {
+  return gRunningWorkers;
+}
 
 TVlcWebSnapshot TVLCWeb::Snapshot() const {
   return FWorker->Snapshot();

@@ -18,7 +18,15 @@ struct TVlcWebAddress {
   std::string Password;
 };
 
-enum class TVlcWebConnection { Connecting, Connected, Unauthorized, Unreachable, BadReply };
+// NoAnswer: connected, but no whole answer within the exchange's deadline.
+enum class TVlcWebConnection {
+  Connecting,
+  Connected,
+  Unauthorized,
+  Unreachable,
+  BadReply,
+  NoAnswer
+};
 
 struct TVlcWebSnapshot {
   TVlcWebConnection Connection = TVlcWebConnection::Connecting;
@@ -35,18 +43,25 @@ class TVlcWebWorker;
 // Told each new snapshot on the worker's thread, right after its answer came
 // in: whoever follows the player learns of a pause or a seek at once, without
 // waiting for the window's display timer. It must not block for long and must
-// not call back into the remote's destructor.
+// not call back into the remote's destructor. It is never called once the
+// remote's destructor has returned.
 using TVlcWebObserver = std::function<void(const TVlcWebSnapshot& snapshot)>;
 
 class TVLCWeb {
  public:
   explicit TVLCWeb(TVlcWebAddress address, TVlcWebObserver observer = {});
-  // Stops the worker and waits for it: at most one request's time-outs.
+  // Tells the worker to stop and waits for no request: the worker ends by
+  // itself after the one in flight and reports nothing more.
   ~TVLCWeb();
   TVLCWeb(const TVLCWeb&) = delete;
   TVLCWeb& operator=(const TVLCWeb&) = delete;
 
-  // Safe from any thread; never waits for a request.
+  // Workers of this and of remotes gone before that have not ended yet: a
+  // test waits for none before it takes down what they may still ask.
+  static int RunningWorkers();
+
+  // Safe from any thread; never waits for a request. NoAnswer while an
+  // exchange has been in flight for well over its deadline.
   TVlcWebSnapshot Snapshot() const;
 
   // Queued to the worker, which sends them before its next poll. Each says
@@ -59,5 +74,5 @@ class TVLCWeb {
   void Seek(std::int32_t seconds);
 
  private:
-  std::unique_ptr<TVlcWebWorker> FWorker;
+  std::shared_ptr<TVlcWebWorker> FWorker;
 };

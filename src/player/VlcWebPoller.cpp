@@ -66,20 +66,27 @@ void TVlcWebPoller::Take(const TVlcHttpReply& reply, TPlayerPoll poll) {
                                                       " (Web-Oberfl\xE4"
                                                       "che in VLC an?)");
     case TVlcHttpOutcome::TimedOut:
-      return Lost(TVlcWebConnection::Unreachable, "VLC antwortet nicht (" + FWhere + ")");
+      return Lost(TVlcWebConnection::NoAnswer, FWhere);
     case TVlcHttpOutcome::Broken:
       return Lost(TVlcWebConnection::Unreachable, "Verbindung zu VLC abgebrochen");
+    case TVlcHttpOutcome::Oversized:
+      return Lost(TVlcWebConnection::BadReply, "unlesbare Antwort von VLC (zu gro\xDF)");
     case TVlcHttpOutcome::Answered:
       break;
   }
   if (reply.Status == 401) {
     return Lost(TVlcWebConnection::Unauthorized, "falsches Passwort (VLC antwortet 401)");
   }
+  if (reply.Status >= 300 && reply.Status <= 399) {
+    return Lost(TVlcWebConnection::BadReply,
+                "Umleitung (HTTP " + std::to_string(reply.Status) + ") nicht gefolgt");
+  }
   if (reply.Status != 200) {
     return Lost(TVlcWebConnection::BadReply,
                 "VLC antwortet mit HTTP " + std::to_string(reply.Status));
   }
-  TVlcStatusParse parsed = ParseVlcStatus(reply.Body);
+  // One bad byte in a title must not cost the whole answer.
+  TVlcStatusParse parsed = ParseVlcStatus(ValidUtf8(reply.Body));
   if (!parsed.Poll) {
     return Lost(TVlcWebConnection::BadReply, "unlesbare Antwort von VLC");
   }

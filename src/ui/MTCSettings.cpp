@@ -1,5 +1,9 @@
 #include "ui/MTCSettings.h"
 
+#include <optional>
+
+#include "base/NumberText.h"
+
 namespace {
 
 constexpr std::int32_t FrameRateCodes = 4;
@@ -24,7 +28,11 @@ void TMTCSettings::SaveExtra(TCustomIniFile& iniFile) {
   iniFile.WriteString(ExtensionSection, "DeviceName", FExtensions.DeviceName);
   iniFile.WriteInteger(ExtensionSection, "FollowVlc", FExtensions.FollowVlc ? 1 : 0);
   iniFile.WriteString(ExtensionSection, "VlcHost", FExtensions.VlcHost);
-  iniFile.WriteInteger(ExtensionSection, "VlcPort", FExtensions.VlcPort);
+  if (FExtensions.VlcPortRefused.empty()) {
+    iniFile.WriteInteger(ExtensionSection, "VlcPort", FExtensions.VlcPort);
+  } else {
+    iniFile.WriteString(ExtensionSection, "VlcPort", FExtensions.VlcPortRefused);
+  }
   iniFile.WriteString(ExtensionSection, "VlcPassword", FExtensions.VlcPassword);
 }
 
@@ -39,9 +47,17 @@ void TMTCSettings::LoadExtra(TCustomIniFile& iniFile) {
   FExtensions.FollowVlc =
       iniFile.ReadInteger(ExtensionSection, "FollowVlc", FExtensions.FollowVlc ? 1 : 0) != 0;
   FExtensions.VlcHost = iniFile.ReadString(ExtensionSection, "VlcHost", FExtensions.VlcHost);
-  const std::int32_t port = iniFile.ReadInteger(ExtensionSection, "VlcPort", FExtensions.VlcPort);
-  if (port > 0 && port <= 65535) {
-    FExtensions.VlcPort = port;
+  // Read as ReadInteger reads, but a value that is there and no port is
+  // kept as it is instead of silently following whatever answers on 8080.
+  FExtensions.VlcPortRefused.clear();
+  const std::string portText = iniFile.ReadString(ExtensionSection, "VlcPort", "");
+  if (!portText.empty()) {
+    const std::optional<std::int32_t> port = TryStrToInt(portText);
+    if (port && *port > 0 && *port <= 65535) {
+      FExtensions.VlcPort = *port;
+    } else {
+      FExtensions.VlcPortRefused = portText;
+    }
   }
   FExtensions.VlcPassword =
       iniFile.ReadString(ExtensionSection, "VlcPassword", FExtensions.VlcPassword);

@@ -23,6 +23,9 @@ struct TMTCExtensions {
   bool FollowVlc = false;  // follow the player's position through its web interface
   std::string VlcHost = "127.0.0.1";
   std::int32_t VlcPort = 8080;
+  // The port's text in the file when it names no port (99999, "achtzig"):
+  // following stays off until the dialog mends it, and a save keeps it.
+  std::string VlcPortRefused;
   std::string VlcPassword;  // protected for the current user, base64; never the password itself
 };
 

@@ -409,6 +409,7 @@ TVlcFollowSettings TTB::GetVlcFollowSettings() const {
     settings.FollowVlc = extensions.FollowVlc;
     settings.Host = extensions.VlcHost;
     settings.Port = extensions.VlcPort;
+    settings.RefusedPort = extensions.VlcPortRefused;
     settings.Password = FVlcPassword;
   }
   return settings;
@@ -418,7 +419,7 @@ void TTB::ApplyVlcFollowing() {
   // Each change starts over: the old remote asked with the old settings.
   const TMTCExtensions& extensions = FSettings->Extensions();
   std::optional<TVlcWebAddress> address;
-  if (extensions.FollowVlc) {
+  if (extensions.FollowVlc && extensions.VlcPortRefused.empty()) {
     address = TVlcWebAddress{extensions.VlcHost, static_cast<std::uint16_t>(extensions.VlcPort),
                              FVlcPassword};
   }
@@ -430,8 +431,13 @@ void TTB::ShowVlcStatus() {
   if (FSettings == nullptr) {
     return;
   }
+  const TMTCExtensions& extensions = FSettings->Extensions();
+  if (extensions.FollowVlc && !extensions.VlcPortRefused.empty()) {
+    lVlcStatus->SetCaption(kVlcPortRefusedText);
+    return;
+  }
   const TVLCWeb* remote = GetVlcWeb();
-  lVlcStatus->SetCaption(VlcStatusText(FSettings->Extensions().FollowVlc,
+  lVlcStatus->SetCaption(VlcStatusText(extensions.FollowVlc,
                                        remote != nullptr ? remote->Snapshot() : TVlcWebSnapshot{}));
 }
 
@@ -448,8 +454,9 @@ void TTB::bVlcSettingsClick(TObject*) {
   extensions.FollowVlc = chosen->FollowVlc;
   extensions.VlcHost = chosen->Host;
   extensions.VlcPort = chosen->Port;
+  extensions.VlcPortRefused.clear();
   if (chosen->Password != FVlcPassword) {
-    extensions.VlcPassword = ProtectForUser(chosen->Password);
+    extensions.VlcPassword = chosen->Password.empty() ? "" : ProtectForUser(chosen->Password);
     FVlcPassword = chosen->Password;
   }
   ApplyVlcFollowing();

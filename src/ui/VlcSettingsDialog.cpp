@@ -39,7 +39,7 @@ TVlcSettingsDialog::TVlcSettingsDialog(TComponent* owner) : TForm(owner) {
 
 void TVlcSettingsDialog::CreateComponents() {
   SetCaption("VLC folgen");
-  SetClientSize(312, 262);
+  SetClientSize(312, 286);
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetColor(clBtnFace);
@@ -66,23 +66,30 @@ void TVlcSettingsDialog::CreateComponents() {
   ePassword->SetPasswordChar('*');
   ePassword->SetTabOrder(3);
 
+  lPasswordStored = &Place<TLabel>(*this, "lPasswordStored", 72, 118, 128, 13);
+  lPasswordStored->SetCaption("Ein Passwort ist gespeichert.");
+  bClearPassword = &Place<TButton>(*this, "bClearPassword", 204, 113, 100, 23);
+  bClearPassword->SetCaption("Passwort l\xF6schen");
+  bClearPassword->SetTabOrder(4);
+  bClearPassword->OnClick = [this](TObject* sender) { bClearPasswordClick(sender); };
+
   // Several lines: a label of fixed size, which the system wraps.
-  lHelp = &Place<TLabel>(*this, "lHelp", 8, 118, 296, 104);
+  lHelp = &Place<TLabel>(*this, "lHelp", 8, 142, 296, 104);
   lHelp->SetAutoSize(false);
-  lHelp->SetBounds(8, 118, 296, 104);
+  lHelp->SetBounds(8, 142, 296, 104);
   lHelp->SetCaption(kHelp);
 
-  bOk = &Place<TButton>(*this, "bOk", 148, 229, 75, 25);
+  bOk = &Place<TButton>(*this, "bOk", 148, 253, 75, 25);
   bOk->SetCaption("OK");
   bOk->SetDefault(true);
-  bOk->SetTabOrder(4);
+  bOk->SetTabOrder(5);
   bOk->OnClick = [this](TObject* sender) { bOkClick(sender); };
 
-  bCancel = &Place<TButton>(*this, "bCancel", 229, 229, 75, 25);
+  bCancel = &Place<TButton>(*this, "bCancel", 229, 253, 75, 25);
   bCancel->SetCaption("Abbrechen");
   bCancel->SetCancel(true);
   bCancel->SetModalResult(mrCancel);
-  bCancel->SetTabOrder(5);
+  bCancel->SetTabOrder(6);
 }
 
 std::optional<TVlcFollowSettings> TVlcSettingsDialog::ExecuteVlcSettings(
@@ -100,8 +107,11 @@ std::optional<TVlcFollowSettings> TVlcSettingsDialog::RunSettings(
     const TVlcFollowSettings& current) {
   cbFollowVlc->SetChecked(current.FollowVlc);
   eHost->SetText(current.Host);
-  ePort->SetText(IntToStr(current.Port));
-  ePassword->SetText(current.Password);
+  ePort->SetText(current.RefusedPort.empty() ? IntToStr(current.Port) : current.RefusedPort);
+  // The stored password never goes back into a window's text, where any
+  // program could read it.
+  ePassword->SetText("");
+  ShowStoredPassword(!current.Password.empty());
   if (ShowModal() != mrOk) {
     return std::nullopt;
   }
@@ -109,8 +119,20 @@ std::optional<TVlcFollowSettings> TVlcSettingsDialog::RunSettings(
   result.FollowVlc = cbFollowVlc->GetChecked();
   result.Host = eHost->GetText();
   result.Port = ParsePort(ePort->GetText()).value_or(current.Port);
-  result.Password = ePassword->GetText();
+  const std::string typed = ePassword->GetText();
+  result.Password = !typed.empty() ? typed : FPasswordStored ? current.Password : std::string();
   return result;
+}
+
+void TVlcSettingsDialog::ShowStoredPassword(bool stored) {
+  FPasswordStored = stored;
+  lPasswordStored->SetVisible(stored);
+  bClearPassword->SetEnabled(stored);
+}
+
+void TVlcSettingsDialog::bClearPasswordClick(TObject*) {
+  ShowStoredPassword(false);
+  ePassword->SetFocus();
 }
 
 void TVlcSettingsDialog::bOkClick(TObject*) {

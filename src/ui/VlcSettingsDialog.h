@@ -17,7 +17,11 @@ struct TVlcFollowSettings {
   bool FollowVlc = false;
   std::string Host;
   std::int32_t Port = 0;
+  // In: the stored one, never shown. Out: kept when the field is left
+  // empty, the new text otherwise, empty after "Passwort l\xF6schen".
   std::string Password;
+  // The settings file's text when it names no port: shown to be mended.
+  std::string RefusedPort;
 };
 
 // The port that the text names: decimal digits only, 1 to 65535.
@@ -44,6 +48,9 @@ class TVlcSettingsDialog : public TForm {
   TEdit* ePort;
   TLabel* lPassword;
   TEdit* ePassword;
+  // Says that a password is stored, which the field never shows.
+  TLabel* lPasswordStored;
+  TButton* bClearPassword;
   TLabel* lHelp;
   TButton* bOk;
   TButton* bCancel;
@@ -51,7 +58,12 @@ class TVlcSettingsDialog : public TForm {
   // Ends the run with OK only for values that can be used; otherwise says
   // what is wrong and leaves the dialog open.
   void bOkClick(TObject* sender);
+  // The stored password goes when OK is pressed with the field empty.
+  void bClearPasswordClick(TObject* sender);
 
  private:
   void CreateComponents();
+  void ShowStoredPassword(bool stored);
+
+  bool FPasswordStored = false;
 };

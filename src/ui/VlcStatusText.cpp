@@ -21,6 +21,8 @@ std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot) {
       return WithDetail("VLC-Web nicht erreichbar", snapshot.Detail);
     case TVlcWebConnection::Unauthorized:
       return "VLC-Web: Passwort falsch";
+    case TVlcWebConnection::NoAnswer:
+      return WithDetail("VLC-Web antwortet nicht", snapshot.Detail);
     case TVlcWebConnection::BadReply:
       return WithDetail("VLC-Web: unverst\xE4ndliche Antwort", snapshot.Detail);
   }

@@ -8,3 +8,6 @@
 // "aus" when following is off, whatever the snapshot says: the window then
 // works by key strokes and a free-running time code.
 std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot);
+
+// While following is on and the settings file names no port.
+inline constexpr char kVlcPortRefusedText[] = "VLC-Web: Port ung\xFCltig";

@@ -82,6 +82,8 @@ fi
 # Off again, so that the rest of the run works by key strokes as before.
 if open_vlc_dialog; then
   check_eq "vlc: the dialog shows the saved port" "8099" "$(child_text "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}")"
+  check_eq "vlc: the stored password is not put back into its field" "" \
+    "$(child_text "$VLC_DIALOG" "${VLC_PASSWORD_FIELD[@]}")"
   click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
   xdotool key Return
   check "vlc: OK closes the dialog again" wait_until 10 vlc_dialog_closed

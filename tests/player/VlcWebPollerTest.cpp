@@ -16,7 +16,8 @@
 
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/KernelControl.h"
-#include "platform/standin/VlcWebPlayer.h"
+#include "player/PollBackOff.h"
+#include "support/VlcWebPlayer.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(VlcWebPollerTest, EachFailureIsAStateWithAReason) {
       {"closed without an answer", [](auto& p) { p.AnswerAlways(0, ""); }, "geheim",
        TVlcWebConnection::Unreachable, "abgebrochen"},
       {"too slow", [](auto& p) { p.SetDelayMilliseconds(5000); }, "geheim",
-       TVlcWebConnection::Unreachable, "antwortet nicht"},
+       TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
   };
   player->Play();
   for (const Case& c : cases) {
@@ -148,11 +149,93 @@ TEST_F(VlcWebPollerTest, EachFailureIsAStateWithAReason) {
     // Never longer than the time-outs, and a command that was not understood
     // or not allowed changes nothing.
     EXPECT_LE(standin::ElapsedMilliseconds() - before,
-              static_cast<std::uint64_t>(TVlcHttpClient::kReceiveTimeoutMs));
+              static_cast<std::uint64_t>(TVlcHttpClient::kExchangeMs));
     if (c.Connection == TVlcWebConnection::Unauthorized) {
       EXPECT_EQ(player->State(), VlcWebState::Playing);
     }
   }
+}
+
+TEST_F(VlcWebPollerTest, EveryMisbehaviourEndsWithinTheExchangesSecondWithItsReason) {
+  standin::VlcWebPlayer elsewhere("127.0.0.1", 18081, "geheim");
+  struct Case {
+    std::string Name;
+    std::function<void(standin::VlcWebPlayer&)> Misbehave;
+    TVlcWebConnection Connection;
+    std::string DetailPart;
+  };
+  const std::vector<Case> cases{
+      {"never answers", [](auto& p) { p.SetDelayMilliseconds(600000); },
+       TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
+      // Each byte well within a call's time-outs, the whole far beyond.
+      {"drips", [](auto& p) { p.Drip(20); }, TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
+      {"endless header lines", [](auto& p) { p.SendEndlessHeaders(); }, TVlcWebConnection::BadReply,
+       "zu gro\xDF"},
+      {"20 MB body", [](auto& p) { p.AnswerAlways(200, std::string(20 << 20, ' ')); },
+       TVlcWebConnection::BadReply, "zu gro\xDF"},
+      {"redirect", [](auto& p) { p.RedirectTo("http://127.0.0.1:18081/requests/status.json"); },
+       TVlcWebConnection::BadReply, "Umleitung (HTTP 302) nicht gefolgt"},
+  };
+  player->Play();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    player->AnswerNormally();
+    player->SetDelayMilliseconds(20);
+    c.Misbehave(*player);
+    TVlcWebPoller poller(Address());
+    const auto before = standin::ElapsedMilliseconds();
+    const TVlcWebSnapshot snapshot = poller.Exchange(std::nullopt);
+    EXPECT_EQ(snapshot.Connection, c.Connection);
+    EXPECT_NE(snapshot.Detail.find(c.DetailPart), std::string::npos) << snapshot.Detail;
+    EXPECT_LE(standin::ElapsedMilliseconds() - before,
+              static_cast<std::uint64_t>(TVlcHttpClient::kExchangeMs));
+  }
+  // The password went to the configured host and port only.
+  EXPECT_EQ(elsewhere.RequestCount(), 0);
+}
+
+TEST_F(VlcWebPollerTest, ABrokenByteInTheTitleBecomesAReplacementAndFollowingGoesOn) {
+  player.reset();
+  player = std::make_unique<standin::VlcWebPlayer>("127.0.0.1", kPort, "geheim",
+                                                   "Gr\xFC\xDF"
+                                                   "e.wav");
+  player->Play();
+  TVlcWebPoller poller(Address());
+  PollFor(poller, 1000);
+  EXPECT_EQ(poller.Snapshot().Connection, TVlcWebConnection::Connected);
+  EXPECT_EQ(poller.Snapshot().Title, "Gr??e.wav");
+  EXPECT_EQ(poller.Snapshot().Clock.State, TPlayerState::Playing);
+}
+
+TEST_F(VlcWebPollerTest, AHostNameIsLookedUpOnceWhileItsPlayerAnswers) {
+  standin::VlcWebPlayer named("vlc.example", kPort, "geheim");
+  named.SetDelayMilliseconds(1);
+  TVlcWebPoller poller(TVlcWebAddress{"vlc.example", kPort, "geheim"});
+  for (int i = 0; i < 50; ++i) {
+    poller.Exchange(std::nullopt);
+  }
+  EXPECT_EQ(poller.Snapshot().Connection, TVlcWebConnection::Connected);
+  EXPECT_EQ(standin::HttpNameLookupCount(), 1);
+  named.Vanish();
+  poller.Exchange(std::nullopt);
+  EXPECT_EQ(poller.Snapshot().Connection, TVlcWebConnection::Unreachable);
+  named.Reappear();
+  poller.Exchange(std::nullopt);
+  EXPECT_EQ(poller.Snapshot().Connection, TVlcWebConnection::Connected);
+  // Once more after the failed connection, not at every poll.
+  EXPECT_EQ(standin::HttpNameLookupCount(), 2);
+}
+
+TEST(PollBackOffTest, FailuresInARowWaitTwiceAsLongUpToASecondAndAnAnswerEndsIt) {
+  TPollBackOff backOff(1);
+  const std::vector<int> expectedMs{50, 100, 200, 400, 800, 1000, 1000};
+  for (int ms : expectedMs) {
+    EXPECT_EQ(backOff.Next(true), std::chrono::milliseconds(ms));
+  }
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_LE(backOff.Next(false), std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(backOff.Next(true), std::chrono::milliseconds(50));
 }
 
 TEST_F(VlcWebPollerTest, APlayerThatVanishesAndComesBackIsFollowedAgain) {

@@ -19,7 +19,8 @@
 
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/KernelControl.h"
-#include "platform/standin/VlcWebPlayer.h"
+#include "support/RemoteWorkers.h"
+#include "support/VlcWebPlayer.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ class VlcWebTest : public ::testing::Test {
     player->SetDelayMilliseconds(1);
   }
   void TearDown() override {
+    EXPECT_TRUE(WaitForRemoteWorkersToEnd());
     player.reset();
     standin::ResetHttp();
     standin::ResetKernel();
@@ -86,6 +88,63 @@ TEST_F(VlcWebTest, ARemoteOfAPlayerThatHangsStillEnds) {
   }
   // Reaching here is the check: the worker gave up at its time-out.
   EXPECT_EQ(player->RequestCount(), 1);
+}
+
+TEST_F(VlcWebTest, ACallThatHangsShowsNoAnswerSoonAndTheRemoteGoesWithoutWaiting) {
+  player->Hang();
+  std::atomic<int> reportsAfterTheEnd{0};
+  std::atomic<bool> ended{false};
+  auto remote = std::make_unique<TVLCWeb>(kAddress, [&](const TVlcWebSnapshot&) {
+    if (ended) {
+      ++reportsAfterTheEnd;
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      WaitFor([&] { return remote->Snapshot().Connection == TVlcWebConnection::NoAnswer; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(remote->Snapshot().Detail, "127.0.0.1:8081");
+  // Should the destructor wait for the request, the player lets it go
+  // only after a while, and the wait shows.
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    player->Release();
+  });
+  const auto before = std::chrono::steady_clock::now();
+  remote.reset();
+  ended = true;
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+  releaser.join();
+  EXPECT_TRUE(WaitForRemoteWorkersToEnd());
+  EXPECT_EQ(reportsAfterTheEnd.load(), 0);
+  EXPECT_EQ(player->RequestCount(), 1);
+}
+
+TEST_F(VlcWebTest, AfterFailuresThePollsBackOffAndANameIsNotLookedUpAtEveryPoll) {
+  struct Case {
+    std::string Name;
+    TVlcWebAddress Address;
+  };
+  const std::vector<Case> cases{
+      {"wrong password", TVlcWebAddress{"127.0.0.1", kPort, "falsch"}},
+      {"a name that does not resolve", TVlcWebAddress{"nirgends.example", kPort, "geheim"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int requestsBefore = player->RequestCount();
+    const int lookupsBefore = standin::HttpNameLookupCount();
+    {
+      TVLCWeb remote(c.Address);
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      EXPECT_NE(remote.Snapshot().Connection, TVlcWebConnection::Connected);
+    }
+    ASSERT_TRUE(WaitForRemoteWorkersToEnd());
+    // 50, 100, 200, 400, 800 ms and then every second: 7 at most in 2 s,
+    // where back to back made a hundred a second.
+    EXPECT_LE(
+        player->RequestCount() - requestsBefore + standin::HttpNameLookupCount() - lookupsBefore,
+        8);
+  }
 }
 
 TEST_F(VlcWebTest, SnapshotsAndCommandsFromManyThreadsAtOnce) {

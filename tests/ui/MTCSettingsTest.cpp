@@ -116,6 +116,34 @@ TEST_F(MTCSettingsTest, OutOfRangeExtensionValuesKeepTheirDefaults) {
   EXPECT_EQ(settings->Extensions().VlcPort, 8080);
 }
 
+TEST_F(MTCSettingsTest, APortThatIsNoPortIsRefusedAndKeptAsItWasUntilMended) {
+  struct Case {
+    const char* Text;  // nullptr: no entry
+    std::int32_t Port;
+    std::string Refused;
+  };
+  const Case cases[] = {{"9090", 9090, ""},           {nullptr, 8080, ""}, {"99999", 8080, "99999"},
+                        {"achtzig", 8080, "achtzig"}, {"0", 8080, "0"},    {"-80", 8080, "-80"},
+                        {"65535", 65535, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text == nullptr ? "none" : c.Text);
+    std::filesystem::remove(root / "mtc.ini");
+    TIniFile ini("\\mtc.ini");
+    ini.WriteString("SettingsInformation", "Class", "TMTCSettings");
+    if (c.Text != nullptr) {
+      ini.WriteString("Extensions", "VlcPort", c.Text);
+    }
+    auto settings = TSettings::Create<TMTCSettings>();
+    settings->SetFileName("mtc.ini");
+    settings->Load();
+    EXPECT_EQ(settings->Extensions().VlcPort, c.Port);
+    EXPECT_EQ(settings->Extensions().VlcPortRefused, c.Refused);
+    settings->Save();
+    const std::string saved = TIniFile("\\mtc.ini").ReadString("Extensions", "VlcPort", "");
+    EXPECT_EQ(saved, c.Refused.empty() ? std::to_string(c.Port) : c.Refused);
+  }
+}
+
 }  // namespace
 
 #endif

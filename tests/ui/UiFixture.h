@@ -24,6 +24,7 @@
 #include "platform/standin/MonitorControl.h"
 #include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"
+#include "support/RemoteWorkers.h"
 #include "ui/MainMTC.h"
 
 struct PlayerKey {
@@ -51,6 +52,7 @@ class UiFixture : public ::testing::Test {
 
   void TearDown() override {
     app.reset();
+    EXPECT_TRUE(WaitForRemoteWorkersToEnd());
     ResetAll();
     std::filesystem::remove_all(root);
   }

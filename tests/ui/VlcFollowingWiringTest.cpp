@@ -13,7 +13,8 @@
 #include "platform/UserSecret.h"
 #include "platform/standin/CryptControl.h"
 #include "platform/standin/HttpControl.h"
-#include "platform/standin/VlcWebPlayer.h"
+#include "support/RemoteWorkers.h"
+#include "support/VlcWebPlayer.h"
 #include "transport/RealTimeWait.h"
 #include "ui/VlcSettingsDialog.h"
 
@@ -87,7 +88,8 @@ TEST_F(VlcSettingsButton, OKAppliesAndSavesAtOnceWithThePasswordProtected) {
   ClickWith([](TVlcSettingsDialog& d) {
     EXPECT_TRUE(d.cbFollowVlc->GetChecked());
     EXPECT_EQ(d.ePort->GetText(), "8099");
-    EXPECT_EQ(d.ePassword->GetText(), "Ge\xE4heim!");
+    EXPECT_EQ(d.ePassword->GetText(), "");
+    EXPECT_TRUE(d.lPasswordStored->GetVisible());
     headless::Click(*d.cbFollowVlc);
     headless::PressEnter(d);
   });
@@ -194,6 +196,7 @@ TEST_F(VlcSettingsButton, TheStatusLineSaysHowThePlayersWebInterfaceAnswers) {
     // The remote goes before the player it asks.
     app.reset();
     form = nullptr;
+    EXPECT_TRUE(WaitForRemoteWorkersToEnd());
     player.reset();
     app = std::make_unique<TApplication>();
   }
@@ -225,6 +228,34 @@ TEST_F(VlcSettingsButton, ANewRemoteThatFailsLeavesTheTimeCodeWhereTheOldOneStop
   EXPECT_FALSE(tb.GetMTC()->IsRunning());
   app.reset();
   form = nullptr;
+  EXPECT_TRUE(WaitForRemoteWorkersToEnd());
+}
+
+TEST_F(VlcSettingsButton, APortInTheFileThatIsNoPortKeepsFollowingOffUntilTheDialogMendsIt) {
+  for (const char* port : {"99999", "achtzig"}) {
+    SCOPED_TRACE(port);
+    WriteIni(std::string("[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n"
+                         "[Extensions]\r\nFollowVlc=1\r\nVlcPort=") +
+             port + "\r\n");
+    TTB& tb = Start();
+    EXPECT_EQ(tb.lVlcStatus->GetCaption(), "VLC-Web: Port ung\xFCltig");
+    EXPECT_EQ(tb.GetVlcWeb(), nullptr);
+    headless::RunFor(770);
+    EXPECT_EQ(tb.lVlcStatus->GetCaption(), "VLC-Web: Port ung\xFCltig");
+    ClickWith([port](TVlcSettingsDialog& d) {
+      EXPECT_EQ(d.ePort->GetText(), port);
+      headless::Type(*d.ePort, "8098");
+      headless::Click(*d.bOk);
+    });
+    EXPECT_NE(tb.GetVlcWeb(), nullptr);
+    EXPECT_EQ(tb.lVlcStatus->GetCaption().rfind("VLC-Web", 0), 0u);
+    EXPECT_NE(tb.lVlcStatus->GetCaption(), "VLC-Web: Port ung\xFCltig");
+    EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "VlcPort", ""), "8098");
+    app.reset();
+    form = nullptr;
+    EXPECT_TRUE(WaitForRemoteWorkersToEnd());
+    app = std::make_unique<TApplication>();
+  }
 }
 
 }  // namespace

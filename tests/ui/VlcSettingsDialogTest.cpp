@@ -27,7 +27,7 @@ class VlcSettingsDialogTest : public HeadlessApp {
     return dialog->RunSettings(current);
   }
 
-  TVlcFollowSettings current{false, "127.0.0.1", 8080, "alt"};
+  TVlcFollowSettings current{false, "127.0.0.1", 8080, "alt", ""};
 };
 
 TEST_F(VlcSettingsDialogTest, ItShowsTheCurrentSettingsAndHidesThePassword) {
@@ -40,7 +40,12 @@ TEST_F(VlcSettingsDialogTest, ItShowsTheCurrentSettingsAndHidesThePassword) {
     EXPECT_EQ(d.lPort->GetCaption(), "Port");
     EXPECT_EQ(d.ePort->GetText(), std::to_string(current.Port));
     EXPECT_EQ(d.lPassword->GetCaption(), "Passwort");
-    EXPECT_EQ(d.ePassword->GetText(), current.Password);
+    // The stored password is never put back as text; a note says it is there.
+    EXPECT_EQ(d.ePassword->GetText(), "");
+    EXPECT_TRUE(d.lPasswordStored->GetVisible());
+    EXPECT_EQ(d.lPasswordStored->GetCaption(), "Ein Passwort ist gespeichert.");
+    EXPECT_EQ(d.bClearPassword->GetCaption(), "Passwort l\xF6schen");
+    EXPECT_TRUE(d.bClearPassword->GetEnabled());
     EXPECT_NE(d.ePassword->GetPasswordChar(), 0);
     EXPECT_EQ(d.eHost->GetPasswordChar(), 0);
     EXPECT_EQ(d.bOk->GetCaption(), "OK");
@@ -76,7 +81,7 @@ TEST_F(VlcSettingsDialogTest, OKReturnsWhatWasEnteredAndEveryOtherWayOutNothing)
     headless::Type(*d.ePort, "9090");
     headless::Type(*d.ePassword, "geheim");
   };
-  const TVlcFollowSettings entered{true, "localhost", 9090, "geheim"};
+  const TVlcFollowSettings entered{true, "localhost", 9090, "geheim", ""};
   const LeaveCase cases[] = {
       {"OK unchanged", [](TVlcSettingsDialog& d) { headless::Click(*d.bOk); }, current},
       {"entered, OK",
@@ -120,6 +125,56 @@ TEST_F(VlcSettingsDialogTest, OKReturnsWhatWasEnteredAndEveryOtherWayOutNothing)
     }
   }
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(VlcSettingsDialogTest, AnEmptyFieldKeepsTheStoredPasswordATextReplacesItTheButtonRemovesIt) {
+  struct Case {
+    const char* Name;
+    std::string Stored;
+    std::function<void(TVlcSettingsDialog&)> Input;
+    std::string Password;
+  };
+  const auto clear = [](TVlcSettingsDialog& d) { headless::Click(*d.bClearPassword); };
+  const Case cases[] = {
+      {"left empty", "alt", [](TVlcSettingsDialog&) {}, "alt"},
+      {"a new text", "alt", [](TVlcSettingsDialog& d) { headless::Type(*d.ePassword, "neu"); },
+       "neu"},
+      {"removed", "alt", clear, ""},
+      {"removed, then a new text", "alt",
+       [&](TVlcSettingsDialog& d) {
+         clear(d);
+         headless::Type(*d.ePassword, "neu");
+       },
+       "neu"},
+      {"none stored", "", [](TVlcSettingsDialog&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    current.Password = c.Stored;
+    const std::optional<TVlcFollowSettings> result = RunWith([&](TVlcSettingsDialog& d) {
+      EXPECT_EQ(d.ePassword->GetText(), "");
+      EXPECT_EQ(d.lPasswordStored->GetVisible(), !c.Stored.empty());
+      EXPECT_EQ(d.bClearPassword->GetEnabled(), !c.Stored.empty());
+      c.Input(d);
+      EXPECT_EQ(d.ePassword->GetText().find(c.Stored.empty() ? "-" : c.Stored), std::string::npos);
+      headless::Click(*d.bOk);
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->Password, c.Password);
+  }
+}
+
+TEST_F(VlcSettingsDialogTest, APortTheSettingsFileRefusedIsShownToBeMended) {
+  current.RefusedPort = "achtzig";
+  const std::optional<TVlcFollowSettings> result = RunWith([](TVlcSettingsDialog& d) {
+    EXPECT_EQ(d.ePort->GetText(), "achtzig");
+    headless::Click(*d.bOk);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    headless::Type(*d.ePort, "8081");
+    headless::Click(*d.bOk);
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->Port, 8081);
 }
 
 TEST_F(VlcSettingsDialogTest, AnUnusablePortIsRefusedWithAMessageAndTheDialogStaysOpen) {

@@ -31,7 +31,7 @@ class VlcSettingsDialogWin32 : public ModalDialogTest {
   std::optional<TVlcFollowSettings> Run(std::function<void(HWND dialog)> input) {
     return RunModal(L"TVlcSettingsDialog", std::move(input), [this] {
       return TVlcSettingsDialog::ExecuteVlcSettings(
-          TVlcFollowSettings{false, "127.0.0.1", 8080, "alt"}, main);
+          TVlcFollowSettings{false, "127.0.0.1", 8080, "alt", ""}, main);
     });
   }
 };

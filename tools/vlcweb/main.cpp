@@ -29,6 +29,8 @@ const char* ConnectionName(TVlcWebConnection connection) {
       return "Unreachable";
     case TVlcWebConnection::BadReply:
       return "BadReply";
+    case TVlcWebConnection::NoAnswer:
+      return "NoAnswer";
   }
   return "?";
 }
@@ -40,6 +42,7 @@ int ExitCodeOf(TVlcWebConnection connection) {
     case TVlcWebConnection::Unauthorized:
       return 2;
     case TVlcWebConnection::Unreachable:
+    case TVlcWebConnection::NoAnswer:
       return 3;
     case TVlcWebConnection::BadReply:
       return 4;

@@ -23,6 +23,12 @@ struct HttpAnswer {
   // From the request's arrival to the answer, on the stand-in's clock; more
   // than the receive time-out is a time-out.
   DWORD DelayMilliseconds = 0;
+  // A 3xx status sends the client here ("http://host:port/path").
+  std::string Location;
+  // Header bytes beyond the status line's; npos: header lines without end.
+  std::size_t ExtraHeadBytes = 0;
+  // Head and body come a byte every so many ms; 0: at once.
+  DWORD DripMilliseconds = 0;
 };
 
 // Called when a request is sent, on the sender's thread; the server reads
@@ -34,6 +40,8 @@ void ServeHttp(const std::string& host, INTERNET_PORT port, HttpServer server);
 // The port is closed again: connections are refused.
 void StopServingHttp(const std::string& host, INTERNET_PORT port);
 int OpenHttpHandleCount();
+// How often a host name (not a numeric address) was looked up.
+int HttpNameLookupCount();
 // No servers, no handles.
 void ResetHttp();
 

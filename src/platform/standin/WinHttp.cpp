@@ -1,6 +1,8 @@
 #include "platform/standin/WinHttp.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -26,16 +28,49 @@ struct Timeouts {
 enum class Kind { Session, Connection, Request };
 enum class Stage { Opened, Sent, Received };
 
+// A status line and the headers every server sends, before any extra ones.
+constexpr std::size_t kPlainHeadBytes = 64;
+// WinHTTP gives up after this many redirects in a row.
+constexpr int kMostRedirects = 10;
+
 struct HttpObject {
   Kind kind = Kind::Session;
   Timeouts timeouts;
   std::string host;
   INTERNET_PORT port = 0;
+  // A connection's: its name has been looked up.
+  bool resolved = false;
+  std::weak_ptr<HttpObject> connection;
   standin::HttpRequest request;
+  DWORD headTimeout = 90000;
+  DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+  DWORD mostHeadBytes = 64 * 1024;
   Stage stage = Stage::Opened;
   standin::HttpAnswer answer;
   std::size_t readOffset = 0;
 };
+
+bool IsNumericAddress(const std::string& host) {
+  return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// "http://host:port/path" into its parts; false for anything else.
+bool SplitLocation(const std::string& location, std::string& host, INTERNET_PORT& port,
+                   std::string& path) {
+  const std::string scheme = "http://";
+  if (location.compare(0, scheme.size(), scheme) != 0) {
+    return false;
+  }
+  const std::size_t slash = location.find('/', scheme.size());
+  const std::string authority = location.substr(scheme.size(), slash - scheme.size());
+  path = slash == std::string::npos ? "/" : location.substr(slash);
+  const std::size_t colon = authority.find(':');
+  host = authority.substr(0, colon);
+  port = colon == std::string::npos
+             ? 80
+             : static_cast<INTERNET_PORT>(std::atoi(authority.c_str() + colon + 1));
+  return !host.empty();
+}
 
 // The URL's parts are ASCII in every use the program makes; anything else
 // would be percent-encoded by a caller.
@@ -105,10 +140,27 @@ class HttpTable {
     return static_cast<int>(objects_.size());
   }
 
+  // A name resolves when some server bears it, as a test's hosts file would.
+  bool Resolve(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    ++lookups_;
+    const std::string prefix = host + ":";
+    return host == "localhost" ||
+           std::any_of(servers_.begin(), servers_.end(), [&](const auto& server) {
+             return server.first.compare(0, prefix.size(), prefix) == 0;
+           });
+  }
+
+  int Lookups() {
+    std::lock_guard lock(mutex_);
+    return lookups_;
+  }
+
   void Clear() {
     std::lock_guard lock(mutex_);
     objects_.clear();
     servers_.clear();
+    lookups_ = 0;
   }
 
  private:
@@ -116,6 +168,7 @@ class HttpTable {
   std::uintptr_t next_ = 0x7000;
   std::map<std::uintptr_t, std::shared_ptr<HttpObject>> objects_;
   std::map<std::string, std::shared_ptr<standin::HttpServer>> servers_;
+  int lookups_ = 0;
 };
 
 BOOL Fail(DWORD error) {
@@ -123,8 +176,37 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-void Pass(int milliseconds) {
-  standin::detail::MessageQueue::Instance().Pass(static_cast<DWORD>(std::max(milliseconds, 0)));
+void Pass(std::int64_t milliseconds) {
+  standin::detail::MessageQueue::Instance().Pass(
+      static_cast<DWORD>(std::clamp<std::int64_t>(milliseconds, 0, 0x7FFFFFFF)));
+}
+
+// A time-out of 0 waits for ever.
+bool Outlasts(std::int64_t wait, int timeout) {
+  return timeout > 0 && wait > timeout;
+}
+
+// The server's answer to a request, and to each redirect the policy lets the
+// client follow, with the request's headers as WinHTTP carries them along.
+// False when the server is gone.
+bool Ask(HttpObject& request) {
+  std::string host = request.host;
+  INTERNET_PORT port = request.port;
+  standin::HttpRequest asked = request.request;
+  for (int redirects = 0;; ++redirects) {
+    auto server = HttpTable::Instance().Server(ServerKey(host, port));
+    if (server == nullptr) {
+      return false;
+    }
+    request.answer = (*server)(asked);
+    const DWORD status = request.answer.Status;
+    if (status < 300 || status > 399 || request.answer.Location.empty() ||
+        request.redirectPolicy == WINHTTP_OPTION_REDIRECT_POLICY_NEVER ||
+        redirects == kMostRedirects ||
+        !SplitLocation(request.answer.Location, host, port, asked.Path)) {
+      return true;
+    }
+  }
 }
 
 }  // namespace
@@ -148,6 +230,35 @@ BOOL WINAPI WinHttpSetTimeouts(HINTERNET hInternet, int nResolveTimeout, int nCo
   }
   object->timeouts = Timeouts{nResolveTimeout, nConnectTimeout, nSendTimeout, nReceiveTimeout};
   return TRUE;
+}
+
+BOOL WINAPI WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
+                             DWORD dwBufferLength) {
+  auto request = HttpTable::Instance().Find(hInternet, Kind::Request);
+  if (request == nullptr) {
+    return Fail(ERROR_INVALID_HANDLE);
+  }
+  if (lpBuffer == nullptr || dwBufferLength != sizeof(DWORD)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  DWORD value = 0;
+  std::memcpy(&value, lpBuffer, sizeof value);
+  switch (dwOption) {
+    case WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT:
+      request->headTimeout = value;
+      return TRUE;
+    case WINHTTP_OPTION_REDIRECT_POLICY:
+      if (value > WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS) {
+        return Fail(ERROR_INVALID_PARAMETER);
+      }
+      request->redirectPolicy = value;
+      return TRUE;
+    case WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE:
+      request->mostHeadBytes = value;
+      return TRUE;
+    default:
+      return Fail(ERROR_INVALID_PARAMETER);
+  }
 }
 
 HINTERNET WINAPI WinHttpConnect(HINTERNET hSession, LPCWSTR pswzServerName,
@@ -178,6 +289,7 @@ HINTERNET WINAPI WinHttpOpenRequest(HINTERNET hConnect, LPCWSTR pwszVerb, LPCWST
   }
   HttpObject request;
   request.kind = Kind::Request;
+  request.connection = connection;
   request.timeouts = connection->timeouts;
   request.host = connection->host;
   request.port = connection->port;
@@ -215,11 +327,23 @@ BOOL WINAPI WinHttpSendRequest(HINTERNET hRequest, LPCWSTR, DWORD, LPVOID, DWORD
   if (request->stage != Stage::Opened) {
     return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
   }
-  auto server = table.Server(ServerKey(request->host, request->port));
-  if (server == nullptr) {
+  if (!IsNumericAddress(request->host)) {
+    auto connection = request->connection.lock();
+    if (connection == nullptr || !connection->resolved) {
+      if (!table.Resolve(request->host)) {
+        return Fail(ERROR_WINHTTP_NAME_NOT_RESOLVED);
+      }
+      if (connection != nullptr) {
+        connection->resolved = true;
+      }
+    }
+  }
+  if (!Ask(*request)) {
+    if (auto connection = request->connection.lock()) {
+      connection->resolved = false;
+    }
     return Fail(ERROR_WINHTTP_CANNOT_CONNECT);
   }
-  request->answer = (*server)(request->request);
   request->stage = Stage::Sent;
   return TRUE;
 }
@@ -233,13 +357,33 @@ BOOL WINAPI WinHttpReceiveResponse(HINTERNET hRequest, LPVOID) {
     return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
   }
   const int receive = request->timeouts.receive;
-  const auto delay = static_cast<int>(request->answer.DelayMilliseconds);
-  if (receive > 0 && delay > receive) {
-    Pass(receive);
+  const int head = static_cast<int>(std::min<DWORD>(request->headTimeout, 0x7FFFFFFF));
+  const standin::HttpAnswer& answer = request->answer;
+  const std::int64_t delay = answer.DelayMilliseconds;
+  const std::int64_t drip = answer.DripMilliseconds;
+  if (Outlasts(delay, receive) || Outlasts(delay, head) || Outlasts(drip, receive)) {
+    const int first = receive > 0 && (head <= 0 || receive < head) ? receive : head;
+    Pass((Outlasts(delay, first) ? 0 : delay) + first);
     return Fail(ERROR_WINHTTP_TIMEOUT);
   }
-  Pass(delay);
-  if (request->answer.Status == 0) {
+  const std::size_t headBytes = answer.ExtraHeadBytes == std::string::npos
+                                    ? std::string::npos
+                                    : kPlainHeadBytes + answer.ExtraHeadBytes;
+  const bool overflows = request->mostHeadBytes > 0 && headBytes > request->mostHeadBytes;
+  // An endless head that no size stops ends with the head's time-out.
+  const std::int64_t bytes =
+      overflows ? request->mostHeadBytes
+                : static_cast<std::int64_t>(std::min<std::size_t>(headBytes, 0x7FFFFFFF));
+  const std::int64_t arrival = delay + drip * bytes;
+  if ((headBytes == std::string::npos && !overflows) || Outlasts(arrival, head)) {
+    Pass(head > 0 ? head : 0x7FFFFFFF);
+    return Fail(ERROR_WINHTTP_TIMEOUT);
+  }
+  Pass(arrival);
+  if (overflows) {
+    return Fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+  }
+  if (answer.Status == 0) {
     return Fail(ERROR_WINHTTP_CONNECTION_ERROR);
   }
   request->stage = Stage::Received;
@@ -278,8 +422,17 @@ BOOL WINAPI WinHttpReadData(HINTERNET hRequest, LPVOID lpBuffer, DWORD dwNumberO
     return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
   }
   const std::string& body = request->answer.Body;
-  const std::size_t count =
-      std::min<std::size_t>(dwNumberOfBytesToRead, body.size() - request->readOffset);
+  std::size_t most = dwNumberOfBytesToRead;
+  if (const DWORD drip = request->answer.DripMilliseconds;
+      drip > 0 && request->readOffset < body.size()) {
+    if (Outlasts(drip, request->timeouts.receive)) {
+      Pass(request->timeouts.receive);
+      return Fail(ERROR_WINHTTP_TIMEOUT);
+    }
+    Pass(drip);
+    most = std::min<std::size_t>(most, 1);
+  }
+  const std::size_t count = std::min<std::size_t>(most, body.size() - request->readOffset);
   if (count > 0) {
     std::memcpy(lpBuffer, body.data() + request->readOffset, count);
   }
@@ -304,6 +457,10 @@ void StopServingHttp(const std::string& host, INTERNET_PORT port) {
 
 int OpenHttpHandleCount() {
   return HttpTable::Instance().Count();
+}
+
+int HttpNameLookupCount() {
+  return HttpTable::Instance().Lookups();
 }
 
 void ResetHttp() {

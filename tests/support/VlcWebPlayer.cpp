@@ -1,4 +1,6 @@
-#include "platform/standin/VlcWebPlayer.h"
+#include "support/VlcWebPlayer.h"
+
+#if !defined(_WIN32)
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,11 @@ VlcWebPlayer::VlcWebPlayer(std::string host, INTERNET_PORT port, std::string pas
 
 VlcWebPlayer::~VlcWebPlayer() {
   Vanish();
+  std::unique_lock lock(FMutex);
+  FGone = true;
+  FReleased.notify_all();
+  // A request that hung must be out before the player's state goes.
+  FReleased.wait(lock, [this] { return FInside == 0; });
 }
 
 void VlcWebPlayer::Vanish() {
@@ -160,10 +167,44 @@ void VlcWebPlayer::CutBodiesAfter(std::size_t bytes) {
   FCutAfter = bytes;
 }
 
-void VlcWebPlayer::AnswerNormally() {
+void VlcWebPlayer::Drip(DWORD milliseconds) {
   std::lock_guard lock(FMutex);
-  FFixedAnswer = false;
-  FCutAfter = std::string::npos;
+  FDripMs = milliseconds;
+}
+
+void VlcWebPlayer::SendEndlessHeaders() {
+  std::lock_guard lock(FMutex);
+  FEndlessHeaders = true;
+}
+
+void VlcWebPlayer::RedirectTo(std::string location) {
+  std::lock_guard lock(FMutex);
+  FRedirect = std::move(location);
+}
+
+void VlcWebPlayer::Hang() {
+  std::lock_guard lock(FMutex);
+  FHanging = true;
+}
+
+void VlcWebPlayer::Release() {
+  {
+    std::lock_guard lock(FMutex);
+    FHanging = false;
+  }
+  FReleased.notify_all();
+}
+
+void VlcWebPlayer::AnswerNormally() {
+  {
+    std::lock_guard lock(FMutex);
+    FFixedAnswer = false;
+    FCutAfter = std::string::npos;
+    FDripMs = 0;
+    FEndlessHeaders = false;
+    FRedirect.clear();
+  }
+  Release();
 }
 
 VlcWebState VlcWebPlayer::State() const {
@@ -234,9 +275,22 @@ std::string VlcWebPlayer::StatusJsonLocked(std::int64_t us) const {
 HttpAnswer VlcWebPlayer::Answer(const HttpRequest& request) {
   HttpAnswer answer;
   {
-    std::lock_guard lock(FMutex);
+    std::unique_lock lock(FMutex);
     ++FRequests;
+    ++FInside;
+    FReleased.wait(lock, [this] { return !FHanging || FGone; });
+    --FInside;
+    FReleased.notify_all();
     answer.DelayMilliseconds = FDelayMs;
+    answer.DripMilliseconds = FDripMs;
+    if (FEndlessHeaders) {
+      answer.ExtraHeadBytes = std::string::npos;
+    }
+    if (!FRedirect.empty()) {
+      answer.Status = 302;
+      answer.Location = FRedirect;
+      return answer;
+    }
     if (FFixedAnswer) {
       answer.Status = FFixed.Status;
       answer.Body = FFixed.Body;
@@ -266,3 +320,5 @@ HttpAnswer VlcWebPlayer::Answer(const HttpRequest& request) {
 }
 
 }  // namespace standin
+
+#endif

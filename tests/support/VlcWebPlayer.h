@@ -1,12 +1,16 @@
 #pragma once
-// A scripted VLC behind the stand-in's WinHTTP: it answers
+// Test support: a scripted VLC behind the stand-in's WinHTTP. It answers
 // /requests/status.json on its host and port as VLC's web interface does,
 // on the stand-in's clock. Its reports stand still between the updates of
 // its input loop, time and length are floored, a wrong password gets 401,
 // and the commands pl_forceresume, pl_play, pl_forcepause, pl_stop and
 // seek&val act on it before it answers. Tests play the user in the player's
-// own window through the same operations, and make it misbehave: a fixed
-// answer, a cut-off body, a slow answer, a port that closes.
+// own window through the same operations, and make it misbehave as any
+// peer on VLC's port may: a fixed answer, a cut-off body, a slow answer or
+// none, an answer that drips, header lines without end, a huge body, a
+// redirect, a port that closes, a call that hangs until released.
+#if !defined(_WIN32)
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -42,6 +46,17 @@ class VlcWebPlayer {
   void AnswerAlways(DWORD status, std::string body);
   // Bodies are cut after this many bytes; npos: whole.
   void CutBodiesAfter(std::size_t bytes);
+  // Head and body come a byte every so many ms.
+  void Drip(DWORD milliseconds);
+  // Header lines without end.
+  void SendEndlessHeaders();
+  // Every answer is a 302 to this location, whatever the password.
+  void RedirectTo(std::string location);
+  // Each request waits inside the send until Release (or the player goes),
+  // as a call waits on a peer that drips under Wine, where no time-out or
+  // close ends it.
+  void Hang();
+  void Release();
   // Back to answering as VLC.
   void AnswerNormally();
   // The port closes or opens again.
@@ -72,6 +87,13 @@ class VlcWebPlayer {
   // The server runs on whatever thread sends the request; tests act from
   // theirs.
   mutable std::mutex FMutex;
+  std::condition_variable FReleased;
+  bool FHanging = false;
+  int FInside = 0;
+  bool FGone = false;
+  DWORD FDripMs = 0;
+  bool FEndlessHeaders = false;
+  std::string FRedirect;
   VlcWebState FState = VlcWebState::Stopped;
   double FRate = 1.0;
   // At FAnchorUs the player was at FAnchorSeconds; its loop reports at the
@@ -88,3 +110,5 @@ class VlcWebPlayer {
 };
 
 }  // namespace standin
+
+#endif
