@@ -17,7 +17,8 @@
 
 #include "engine/SimulatedGenerator.h"
 #include "platform/standin/HttpControl.h"
-#include "platform/standin/VlcWebPlayer.h"
+#include "support/RemoteWorkers.h"
+#include "support/VlcWebPlayer.h"
 #include "transport/RealTimeWait.h"
 
 namespace {
@@ -113,6 +114,7 @@ class TransportFollowing : public ::testing::Test {
     player->SetDelayMilliseconds(1);
   }
   void TearDown() override {
+    EXPECT_TRUE(WaitForRemoteWorkersToEnd());
     player.reset();
     standin::ResetHttp();
     standin::ResetTimers();
