@@ -53,12 +53,6 @@ start_with_player() {
   program=$started_pid
   wait_until 40 main_window_open
 }
-close_program_window() {
-  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
-}
-status_line() {
-  child_text "$MAIN" "${VLC_STATUS[@]}"
-}
 status_is() {
   [[ $(status_line) == "$1" ]]
 }

@@ -49,12 +49,6 @@ start_following() {
   program=$started_pid
   wait_until 40 main_window_open
 }
-close_program_window() {
-  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
-}
-status_line() {
-  child_text "$MAIN" "${VLC_STATUS[@]}"
-}
 says_no_answer() {
   [[ $(status_line) == "VLC-Web antwortet nicht"* ]]
 }

@@ -31,6 +31,15 @@ vlc_dialog_closed() {
   ! vlc_dialog_open
 }
 
+# The main window's line about following the player.
+status_line() {
+  child_text "$MAIN" "${VLC_STATUS[@]}"
+}
+# Closes the main window as a user does, with the focus in a field of it.
+close_program_window() {
+  click_control "$MAIN" "${DELAY[@]}" && sleep 0.2 && xdotool key alt+F4
+}
+
 # A figure for the closing note: printed and kept in $FIGURES.
 figure() {
   echo "figure: $*" | tee -a "$FIGURES"

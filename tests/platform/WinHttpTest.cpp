@@ -12,6 +12,7 @@
 #include "platform/UniqueHandle.h"
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/KernelControl.h"
+#include "support/HttpStatus.h"
 
 namespace {
 
@@ -54,15 +55,6 @@ class WinHttpTest : public ::testing::Test {
   // A DWORD option of the request.
   BOOL SetOption(DWORD option, DWORD value) {
     return WinHttpSetOption(request.Get(), option, &value, sizeof value);
-  }
-
-  DWORD Status() {
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    EXPECT_TRUE(
-        WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX));
-    return status;
   }
 
   BOOL Send() {
@@ -193,7 +185,7 @@ TEST_F(WinHttpTest, ARedirectIsFollowedWithTheHeadersUnlessThePolicyIsNever) {
                                          static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD));
     ASSERT_TRUE(Send());
     ASSERT_TRUE(WinHttpReceiveResponse(request.Get(), nullptr));
-    EXPECT_EQ(Status(), c.Status);
+    EXPECT_EQ(HttpStatusOf(request.Get()), c.Status);
     ASSERT_EQ(elsewhere.size(), c.Elsewhere);
     if (c.Elsewhere > 0) {
       EXPECT_EQ(elsewhere[0].Path, "/requests/status.json");

@@ -133,7 +133,20 @@ TEST_F(VlcWebPollerTest, EachFailureIsAStateWithAReason) {
        TVlcWebConnection::Unreachable, "abgebrochen"},
       {"too slow", [](auto& p) { p.SetDelayMilliseconds(5000); }, "geheim",
        TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
+      {"never answers", [](auto& p) { p.SetDelayMilliseconds(600000); }, "geheim",
+       TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
+      // Each byte well within a call's time-outs, the whole far beyond.
+      {"drips", [](auto& p) { p.Drip(20); }, "geheim", TVlcWebConnection::NoAnswer,
+       "127.0.0.1:8080"},
+      {"endless header lines", [](auto& p) { p.SendEndlessHeaders(); }, "geheim",
+       TVlcWebConnection::BadReply, "zu gro\xDF"},
+      {"20 MB body", [](auto& p) { p.AnswerAlways(200, std::string(20 << 20, ' ')); }, "geheim",
+       TVlcWebConnection::BadReply, "zu gro\xDF"},
+      {"redirect", [](auto& p) { p.RedirectTo("http://127.0.0.1:18081/requests/status.json"); },
+       "geheim", TVlcWebConnection::BadReply, "Umleitung (HTTP 302) nicht gefolgt"},
   };
+  // Where the redirect points: the password must never reach it.
+  standin::VlcWebPlayer elsewhere("127.0.0.1", 18081, "geheim");
   player->Play();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -154,43 +167,6 @@ TEST_F(VlcWebPollerTest, EachFailureIsAStateWithAReason) {
       EXPECT_EQ(player->State(), VlcWebState::Playing);
     }
   }
-}
-
-TEST_F(VlcWebPollerTest, EveryMisbehaviourEndsWithinTheExchangesSecondWithItsReason) {
-  standin::VlcWebPlayer elsewhere("127.0.0.1", 18081, "geheim");
-  struct Case {
-    std::string Name;
-    std::function<void(standin::VlcWebPlayer&)> Misbehave;
-    TVlcWebConnection Connection;
-    std::string DetailPart;
-  };
-  const std::vector<Case> cases{
-      {"never answers", [](auto& p) { p.SetDelayMilliseconds(600000); },
-       TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
-      // Each byte well within a call's time-outs, the whole far beyond.
-      {"drips", [](auto& p) { p.Drip(20); }, TVlcWebConnection::NoAnswer, "127.0.0.1:8080"},
-      {"endless header lines", [](auto& p) { p.SendEndlessHeaders(); }, TVlcWebConnection::BadReply,
-       "zu gro\xDF"},
-      {"20 MB body", [](auto& p) { p.AnswerAlways(200, std::string(20 << 20, ' ')); },
-       TVlcWebConnection::BadReply, "zu gro\xDF"},
-      {"redirect", [](auto& p) { p.RedirectTo("http://127.0.0.1:18081/requests/status.json"); },
-       TVlcWebConnection::BadReply, "Umleitung (HTTP 302) nicht gefolgt"},
-  };
-  player->Play();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    player->AnswerNormally();
-    player->SetDelayMilliseconds(20);
-    c.Misbehave(*player);
-    TVlcWebPoller poller(Address());
-    const auto before = standin::ElapsedMilliseconds();
-    const TVlcWebSnapshot snapshot = poller.Exchange(std::nullopt);
-    EXPECT_EQ(snapshot.Connection, c.Connection);
-    EXPECT_NE(snapshot.Detail.find(c.DetailPart), std::string::npos) << snapshot.Detail;
-    EXPECT_LE(standin::ElapsedMilliseconds() - before,
-              static_cast<std::uint64_t>(TVlcHttpClient::kExchangeMs));
-  }
-  // The password went to the configured host and port only.
   EXPECT_EQ(elsewhere.RequestCount(), 0);
 }
 

@@ -147,6 +147,23 @@ TEST_F(VlcWebTest, AfterFailuresThePollsBackOffAndANameIsNotLookedUpAtEveryPoll)
   }
 }
 
+TEST_F(VlcWebTest, WhatTheObserverReachesMayGoTheMomentTheRemoteHasGone) {
+  player->Play();
+  std::minstd_rand random(3);
+  for (int i = 0; i < 40; ++i) {
+    // Freed right after the remote, as the window frees what follows it: a
+    // report after the destructor would touch freed memory (asan, tsan).
+    auto reached = std::make_unique<std::vector<int>>();
+    {
+      TVLCWeb remote(kAddress, [&reached](const TVlcWebSnapshot&) { reached->push_back(1); });
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      remote.Pause();
+    }
+    reached.reset();
+  }
+  EXPECT_TRUE(WaitForRemoteWorkersToEnd());
+}
+
 TEST_F(VlcWebTest, SnapshotsAndCommandsFromManyThreadsAtOnce) {
   player->Play();
   TVLCWeb remote(kAddress);

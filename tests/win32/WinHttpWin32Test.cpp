@@ -10,6 +10,7 @@
 
 #include "platform/Api.h"
 #include "platform/UniqueHandle.h"
+#include "support/HttpStatus.h"
 #include "win32/MisbehavingHttpServer.h"
 
 namespace {
@@ -58,15 +59,6 @@ class WinHttpWin32Test : public ::testing::Test {
     return ERROR_SUCCESS;
   }
 
-  DWORD Status() {
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    EXPECT_TRUE(
-        WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX));
-    return status;
-  }
-
   UniqueInternet session;
   UniqueInternet connection;
   UniqueInternet request;
@@ -96,7 +88,7 @@ TEST_F(WinHttpWin32Test, ARedirectIsFollowedWithThePasswordUnlessThePolicyForbid
   // WinHTTP's default: followed, the added header and all.
   Open(redirect.Port(), 2000);
   ASSERT_EQ(SendAndReceive(), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(Status(), 200u);
+  EXPECT_EQ(HttpStatusOf(request.Get()), 200u);
   ASSERT_EQ(target.Requests().size(), 1u);
   EXPECT_NE(target.Requests()[0].find("Authorization: Basic"), std::string::npos);
 
@@ -105,7 +97,7 @@ TEST_F(WinHttpWin32Test, ARedirectIsFollowedWithThePasswordUnlessThePolicyForbid
   ASSERT_TRUE(
       WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never));
   ASSERT_EQ(SendAndReceive(), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(Status(), 302u);
+  EXPECT_EQ(HttpStatusOf(request.Get()), 302u);
   EXPECT_EQ(target.Requests().size(), 1u);
   EXPECT_EQ(redirect.Requests().size(), 2u);
 }
