@@ -21,6 +21,7 @@
 #include "platform/standin/KernelControl.h"
 #include "support/RemoteWorkers.h"
 #include "support/VlcWebPlayer.h"
+#include "transport/RealTimeWait.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ using standin::VlcWebState;
 
 constexpr INTERNET_PORT kPort = 8081;
 const TVlcWebAddress kAddress{"127.0.0.1", kPort, "geheim"};
-
-// A deadline only for a test that fails: the worker would never get there.
-bool WaitFor(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class VlcWebTest : public ::testing::Test {
  protected:
@@ -62,19 +51,21 @@ class VlcWebTest : public ::testing::Test {
 
 TEST_F(VlcWebTest, TheWorkerConnectsAndCarriesOutCommandsInOrder) {
   TVLCWeb remote(kAddress);
-  ASSERT_TRUE(
-      WaitFor([&] { return remote.Snapshot().Connection == TVlcWebConnection::Connected; }));
+  ASSERT_TRUE(WaitInRealTimeFor(
+      [&] { return remote.Snapshot().Connection == TVlcWebConnection::Connected; }));
   // A stopped VLC names no medium.
   EXPECT_EQ(remote.Snapshot().Title, "");
   remote.Play();
   remote.Seek(100);
   remote.Pause();
-  ASSERT_TRUE(WaitFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Paused; }));
+  ASSERT_TRUE(
+      WaitInRealTimeFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Paused; }));
   EXPECT_EQ(player->State(), VlcWebState::Paused);
   EXPECT_EQ(remote.Snapshot().Title, "tone.wav");
   EXPECT_GE(player->TruePosition(), 100.0);
   remote.Stop();
-  ASSERT_TRUE(WaitFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Stopped; }));
+  ASSERT_TRUE(
+      WaitInRealTimeFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Stopped; }));
   EXPECT_EQ(player->Commands(),
             (std::vector<std::string>{"pl_play", "seek 100", "pl_forcepause", "pl_stop"}));
 }
@@ -83,7 +74,7 @@ TEST_F(VlcWebTest, ARemoteOfAPlayerThatHangsStillEnds) {
   player->SetDelayMilliseconds(60000);
   {
     TVLCWeb remote(kAddress);
-    ASSERT_TRUE(WaitFor([&] { return player->RequestCount() > 0; }));
+    ASSERT_TRUE(WaitInRealTimeFor([&] { return player->RequestCount() > 0; }));
     EXPECT_EQ(remote.Snapshot().Connection, TVlcWebConnection::Connecting);
   }
   // Reaching here is the check: the worker gave up at its time-out.
@@ -100,8 +91,8 @@ TEST_F(VlcWebTest, ACallThatHangsShowsNoAnswerSoonAndTheRemoteGoesWithoutWaiting
     }
   });
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(
-      WaitFor([&] { return remote->Snapshot().Connection == TVlcWebConnection::NoAnswer; }));
+  ASSERT_TRUE(WaitInRealTimeFor(
+      [&] { return remote->Snapshot().Connection == TVlcWebConnection::NoAnswer; }));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(remote->Snapshot().Detail, "127.0.0.1:8081");
   // Should the destructor wait for the request, the player lets it go
@@ -197,13 +188,14 @@ TEST_F(VlcWebTest, SnapshotsAndCommandsFromManyThreadsAtOnce) {
       }
     });
   }
-  ASSERT_TRUE(WaitFor([&] { return player->Commands().size() > 50; }));
+  ASSERT_TRUE(WaitInRealTimeFor([&] { return player->Commands().size() > 50; }));
   stop = true;
   for (std::thread& user : users) {
     user.join();
   }
   remote.Stop();
-  ASSERT_TRUE(WaitFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Stopped; }));
+  ASSERT_TRUE(
+      WaitInRealTimeFor([&] { return remote.Snapshot().Clock.State == TPlayerState::Stopped; }));
   EXPECT_EQ(player->State(), VlcWebState::Stopped);
   EXPECT_GT(snapshots.load(), 50);
 }
