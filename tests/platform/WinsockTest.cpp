@@ -3,6 +3,7 @@
 // only, so that nothing leaves the machine).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "outputs/UdpListener.h"
@@ -41,8 +42,46 @@ class WinsockTest : public testing::Test {
   }
 };
 
+#if defined(_WIN32)
+// WinHTTP starts Windows Sockets for itself and keeps them started: once a
+// test of this program has used it, only a process of its own still has the
+// library unstarted. The test program runs again with only this test.
+bool PassesInAProcessOfItsOwn(const char* test) {
+  char module[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string line = "\"" + std::string(module, length) + "\" --gtest_filter=" + test;
+  SetEnvironmentVariableA("MTC_WINSOCK_ALONE", "1");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &process) != 0;
+  SetEnvironmentVariableA("MTC_WINSOCK_ALONE", nullptr);
+  if (!started) {
+    return false;
+  }
+  DWORD code = 1;
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code == 0;
+}
+#endif
+
 TEST_F(WinsockTest, NothingBeforeTheLibraryStarts) {
-  EXPECT_EQ(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP), INVALID_SOCKET);
+  const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+#if defined(_WIN32)
+  if (s != INVALID_SOCKET && GetEnvironmentVariableA("MTC_WINSOCK_ALONE", nullptr, 0) == 0) {
+    closesocket(s);
+    EXPECT_TRUE(PassesInAProcessOfItsOwn("WinsockTest.NothingBeforeTheLibraryStarts"));
+    return;
+  }
+#endif
+  EXPECT_EQ(s, INVALID_SOCKET);
   EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
 }
 
