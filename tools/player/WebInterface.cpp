@@ -15,9 +15,19 @@ constexpr std::size_t kMostHeaderBytes = 16384;
 
 std::string Reply(int status, const char* reason, const std::string& type,
                   const std::string& body) {
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + type +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-         body;
+  // Appended piece by piece: GCC 12's -Wrestrict takes the chain of temporaries
+  // that operator+ makes for an overlapping copy in the 32-bit build.
+  std::string reply = "HTTP/1.1 ";
+  reply += std::to_string(status);
+  reply += ' ';
+  reply += reason;
+  reply += "\r\nContent-Type: ";
+  reply += type;
+  reply += "\r\nContent-Length: ";
+  reply += std::to_string(body.size());
+  reply += "\r\nConnection: close\r\n\r\n";
+  reply += body;
+  return reply;
 }
 
 void SendAll(SOCKET client, const std::string& bytes) {
