@@ -58,14 +58,14 @@ void TPlayerClock::Update(const TPlayerPoll& poll) {
   if (poll.State == TPlayerState::Unknown || IsOpening(poll)) {
     return;
   }
-  if (FHavePrevious && poll.SentUs < FPrevious.SentUs) {
+  if (FPrevious && poll.SentUs < FPrevious->SentUs) {
     return;
   }
   const TSample now = SampleOf(poll);
   const TPlayerClockModel before = FModel;
   const double boundBefore = FBound;
   FJumped = false;
-  FMediumStarted = false;
+  bool mediumStarted = false;
   if (now.State == TPlayerState::Stopped) {
     OnStopped(now);
   } else {
@@ -75,19 +75,19 @@ void TPlayerClock::Update(const TPlayerPoll& poll) {
       const bool becameKnown = FLengthSeconds == 0 && poll.CurrentPlId == FPlId &&
                                (FTitle.empty() || FTitle == poll.Title);
       StartMedium(poll);
-      if (!becameKnown && FModel.State != TPlayerState::Unknown) {
+      if (!becameKnown && FPhase != TPhase::Unknown) {
         Jump();
-        FModel.State = TPlayerState::Unknown;
-        FMediumStarted = true;
+        SetPhase(TPhase::Unknown);
+        mediumStarted = true;
       }
     }
     // The report's whole seconds may sharpen the length before the report
     // is placed.
-    AddReport(now);
+    AddReport(now, mediumStarted);
     if (now.State == TPlayerState::Paused) {
       OnPaused(now);
     } else {
-      OnPlaying(now);
+      OnPlaying(now, mediumStarted);
     }
   }
   if (!FJumped && before.State == TPlayerState::Playing && FModel.State == TPlayerState::Playing) {
@@ -101,7 +101,6 @@ void TPlayerClock::Update(const TPlayerPoll& poll) {
     }
   }
   FPrevious = now;
-  FHavePrevious = true;
 }
 
 bool TPlayerClock::IsOpening(const TPlayerPoll& poll) {
@@ -126,10 +125,10 @@ void TPlayerClock::StartMedium(const TPlayerPoll& poll) {
 }
 
 bool TPlayerClock::ValueChanged(const TSample& now) const {
-  if (!FHavePrevious) {
+  if (!FPrevious) {
     return false;
   }
-  return FFine ? now.Position != FPrevious.Position : now.TimeSeconds != FPrevious.TimeSeconds;
+  return FFine ? now.Position != FPrevious->Position : now.TimeSeconds != FPrevious->TimeSeconds;
 }
 
 TUpdateBracket TPlayerClock::BracketOf(const TSample& before, const TSample& now) const {
@@ -265,10 +264,10 @@ void TPlayerClock::Jump() {
 
 void TPlayerClock::OnStopped(const TSample& now) {
   // A player first seen stopped has not moved.
-  if (FModel.State == TPlayerState::Playing || FModel.State == TPlayerState::Paused) {
+  if (FPhase != TPhase::Unknown && FPhase != TPhase::Stopped) {
     Jump();
   }
-  FModel.State = TPlayerState::Stopped;
+  SetPhase(TPhase::Stopped);
   FModel.Locked = true;
   FModel.Rate = 0.0;
   FModel.AnchorUs = now.Read.LikeliestUs;
@@ -286,7 +285,7 @@ TUpdateBracket TPlayerClock::Transition(TUpdateBracket bracket, bool opening) co
 
 void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
   FRefitDue = true;
-  if (FModel.State == TPlayerState::Playing && IsJump(bracket)) {
+  if (FPhase == TPhase::Playing && IsJump(bracket)) {
     FFit.StartSegment();
     FFit.Add(Transition(bracket, false));
     FMap.StartRun();
@@ -299,15 +298,14 @@ void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
   FFit.Add(bracket);
 }
 
-void TPlayerClock::OnPlaying(const TSample& now) {
-  switch (FModel.State) {
-    case TPlayerState::Unknown:
-    case TPlayerState::Stopped: {
+void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
+  switch (FPhase) {
+    case TPhase::Unknown:
+    case TPhase::Stopped: {
       // The position is known once the player is seen to start, or once its
       // report is seen to move; a player found playing is waited for until
       // it reports anew.
-      const bool starts =
-          FHavePrevious && (FPrevious.State == TPlayerState::Stopped || FMediumStarted);
+      const bool starts = FPrevious && (FPrevious->State == TPlayerState::Stopped || mediumStarted);
       if (!starts && !ValueChanged(now)) {
         return;
       }
@@ -317,7 +315,7 @@ void TPlayerClock::OnPlaying(const TSample& now) {
         FFit.Clear();
         FRateHint = now.Rate;
       }
-      const TUpdateBracket bracket = BracketOf(FPrevious, now);
+      const TUpdateBracket bracket = BracketOf(*FPrevious, now);
       FFit.StartSegment();
       FFit.Add(starts ? Transition(bracket, true) : bracket);
       FMap.StartRun();
@@ -325,7 +323,8 @@ void TPlayerClock::OnPlaying(const TSample& now) {
       Jump();
       break;
     }
-    case TPlayerState::Paused: {
+    case TPhase::PausedOnLine:
+    case TPhase::PausedAtReport: {
       // The player goes on from where it paused, at some moment since the
       // last poll: a bracket like any update, as wide as the held position's
       // doubt, and reaching ahead like a start where the player was moved
@@ -334,24 +333,25 @@ void TPlayerClock::OnPlaying(const TSample& now) {
         FFit.Clear();
         FRateHint = now.Rate;
       }
-      const double lead = FHeldFromReport ? kTransitionLeadSeconds * FRateHint : 0.0;
+      const double lead =
+          FPhase == TPhase::PausedAtReport ? kTransitionLeadSeconds * FRateHint : 0.0;
       FFit.StartSegment();
-      FFit.Add({{FPrevious.SentUs, now.Read.Us.High},
+      FFit.Add({{FPrevious->SentUs, now.Read.Us.High},
                 {ToValue(FModel.AnchorSeconds - FBound),
                  ToValue(FModel.AnchorSeconds + FBound + lead)}});
       Refit();
       PublishPlaying(now.ReceivedUs);
       if (ValueChanged(now)) {
-        AddEvent(BracketOf(FPrevious, now));
+        AddEvent(BracketOf(*FPrevious, now));
       }
       break;
     }
-    case TPlayerState::Playing:
+    case TPhase::Playing:
       if (now.Rate != FRateHint && FFit.HasLine()) {
         // A new rate bends the line somewhere since the last poll; the
         // position goes on from where the old line was.
-        const TUpdateBracket bend{{FPrevious.SentUs, now.Read.Us.High},
-                                  {ToValue(FittedSecondsAt(FPrevious.SentUs) - FBound),
+        const TUpdateBracket bend{{FPrevious->SentUs, now.Read.Us.High},
+                                  {ToValue(FittedSecondsAt(FPrevious->SentUs) - FBound),
                                    ToValue(FittedSecondsAt(now.Read.Us.High) + FBound)}};
         FRateHint = now.Rate;
         FFit.Clear();
@@ -361,7 +361,7 @@ void TPlayerClock::OnPlaying(const TSample& now) {
       }
       FRateHint = now.Rate;
       if (ValueChanged(now)) {
-        AddEvent(BracketOf(FPrevious, now));
+        AddEvent(BracketOf(*FPrevious, now));
       }
       break;
   }
@@ -379,17 +379,20 @@ void TPlayerClock::OnPlaying(const TSample& now) {
 
 void TPlayerClock::OnPaused(const TSample& now) {
   const TReport report = ReportOf(now);
-  switch (FModel.State) {
-    case TPlayerState::Playing: {
+  // The held position is what the paused player reported, not where its
+  // line was: it may read ahead when it plays on.
+  bool atReport = FPhase == TPhase::PausedAtReport;
+  switch (FPhase) {
+    case TPhase::Playing: {
       if (ValueChanged(now)) {
-        if (IsJump(BracketOf(FPrevious, now))) {
+        if (IsJump(BracketOf(*FPrevious, now))) {
           // A seek and a pause since the last poll: the report is where the
           // seek went.
           FMap.StartRun();
           Jump();
           FModel.AnchorSeconds = report.Seconds;
           FBound = report.Spread;
-          FHeldFromReport = true;
+          atReport = true;
           break;
         }
         // A player that pauses may report where it stopped; that lies a
@@ -400,9 +403,9 @@ void TPlayerClock::OnPaused(const TSample& now) {
       // Where it paused is where the playing line was at the pause, some
       // moment since the last poll; a report older than that is no truth.
       const std::int64_t pausedUs =
-          FPrevious.Read.LikeliestUs + (now.Read.LikeliestUs - FPrevious.Read.LikeliestUs) / 2;
+          FPrevious->Read.LikeliestUs + (now.Read.LikeliestUs - FPrevious->Read.LikeliestUs) / 2;
       const double halfway =
-          static_cast<double>(std::max(now.Read.Us.High - pausedUs, pausedUs - FPrevious.SentUs)) *
+          static_cast<double>(std::max(now.Read.Us.High - pausedUs, pausedUs - FPrevious->SentUs)) *
           1e-6 * FModel.Rate;
       if (FFit.HasLine()) {
         const double latest = std::max(FittedSecondsAt(now.Read.LikeliestUs), FLastReportSeconds);
@@ -412,10 +415,11 @@ void TPlayerClock::OnPaused(const TSample& now) {
         FModel.AnchorSeconds = std::max(FModel.PositionAt(pausedUs), FLastReportSeconds);
         FBound += halfway;
       }
-      FHeldFromReport = false;
+      atReport = false;
       break;
     }
-    case TPlayerState::Paused:
+    case TPhase::PausedOnLine:
+    case TPhase::PausedAtReport:
       if (ValueChanged(now)) {
         // A paused player reports anew only when it was moved: the report is
         // where it is now.
@@ -425,34 +429,34 @@ void TPlayerClock::OnPaused(const TSample& now) {
         }
         FModel.AnchorSeconds = report.Seconds;
         FBound = report.Spread;
-        FHeldFromReport = true;
+        atReport = true;
         FLastReportSeconds = report.Seconds;
       }
       break;
-    case TPlayerState::Unknown:
-    case TPlayerState::Stopped:
+    case TPhase::Unknown:
+    case TPhase::Stopped:
       FMap.StartRun();
       Jump();
       FModel.AnchorSeconds = report.Seconds;
       FBound = report.Spread + kStaleSeconds * now.Rate;
-      FHeldFromReport = true;
+      atReport = true;
       FLastReportSeconds = report.Seconds;
       break;
   }
-  FModel.State = TPlayerState::Paused;
+  SetPhase(atReport ? TPhase::PausedAtReport : TPhase::PausedOnLine);
   FModel.AnchorUs = now.Read.LikeliestUs;
   FModel.Locked = FBound <= LockToleranceSeconds;
 }
 
-void TPlayerClock::AddReport(const TSample& now) {
+void TPlayerClock::AddReport(const TSample& now, bool mediumStarted) {
   if (!FFine) {
     return;
   }
   const double lowest = FMap.Length().Lowest();
   const double highest = FMap.Length().Highest();
   const bool proportional = FMap.Proportional();
-  if (!FHavePrevious || FMediumStarted || now.Position != FPrevious.Position ||
-      now.TimeSeconds != FPrevious.TimeSeconds) {
+  if (!FPrevious || mediumStarted || now.Position != FPrevious->Position ||
+      now.TimeSeconds != FPrevious->TimeSeconds) {
     FMap.Report(now.Position, now.TimeSeconds);
   } else {
     FMap.Confirm();
@@ -462,10 +466,29 @@ void TPlayerClock::AddReport(const TSample& now) {
 }
 
 void TPlayerClock::PublishPlaying(std::int64_t atUs) {
-  FModel.State = TPlayerState::Playing;
+  SetPhase(TPhase::Playing);
   FModel.AnchorUs = atUs;
   FModel.AnchorSeconds = FittedSecondsAt(atUs);
   FModel.Rate = FFit.Slope() * Scale();
   FBound = FittedBoundAt(atUs);
   FModel.Locked = FBound <= LockToleranceSeconds && FFit.SegmentSize() >= kMinLockBrackets;
+}
+
+void TPlayerClock::SetPhase(TPhase phase) {
+  FPhase = phase;
+  switch (phase) {
+    case TPhase::Unknown:
+      FModel.State = TPlayerState::Unknown;
+      return;
+    case TPhase::Stopped:
+      FModel.State = TPlayerState::Stopped;
+      return;
+    case TPhase::PausedOnLine:
+    case TPhase::PausedAtReport:
+      FModel.State = TPlayerState::Paused;
+      return;
+    case TPhase::Playing:
+      FModel.State = TPlayerState::Playing;
+      return;
+  }
 }

@@ -12,6 +12,7 @@
 // threads: a poll thread feeds it and hands each new model to whoever reads the time.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "player/ExchangeWindow.h"
@@ -111,22 +112,35 @@ class TPlayerClock {
 
   void OnStopped(const TSample& now);
   void OnPaused(const TSample& now);
-  void OnPlaying(const TSample& now);
+  void OnPlaying(const TSample& now, bool mediumStarted);
   // A report where the player starts to play from a new place, or starts a
   // medium it may still be opening.
   TUpdateBracket Transition(TUpdateBracket bracket, bool opening) const;
   // A report that changed while playing: on the line, or a jump.
   void AddEvent(const TUpdateBracket& bracket);
-  void AddReport(const TSample& now);
+  void AddReport(const TSample& now, bool mediumStarted);
   void PublishPlaying(std::int64_t atUs);
 
   TPlayerClockModel FModel;
   double FBound = 0.0;
   TExchangeWindow FExchange;
+  // Whether a jump was counted in this update.
   bool FJumped = false;
-  bool FMediumStarted = false;
-  bool FHavePrevious = false;
-  TSample FPrevious;
+  std::optional<TSample> FPrevious;
+  // What the player does as the clock follows it; the model's state is
+  // this, with both ways of holding a pause as Paused.
+  enum class TPhase {
+    Unknown,
+    Stopped,
+    Playing,
+    // Held where the playing line was at the pause...
+    PausedOnLine,
+    // ...or where the paused player reported itself, which it may read
+    // ahead of when it plays on.
+    PausedAtReport,
+  };
+  TPhase FPhase = TPhase::Unknown;
+  void SetPhase(TPhase phase);
 
   // The medium being played.
   std::string FTitle;
@@ -141,7 +155,4 @@ class TPlayerClock {
   int FEdgeCount = 0;
   // The value of the newest report, in seconds: a pause holds no earlier.
   double FLastReportSeconds = 0.0;
-  // The held position is what the paused player reported, not where its
-  // line was: it may read ahead when it plays on.
-  bool FHeldFromReport = false;
 };
