@@ -46,9 +46,12 @@ TArtNetOutput::TArtNetOutput(const IShowClock& clock, TArtNetConfig config)
 TArtNetOutput::~TArtNetOutput() = default;
 
 void TArtNetOutput::OpenSocket() {
+  // A send's failure stays shown until a send works again, which the next
+  // tick tries at once.
   const int error = FSender.Open(FConfig.Address, FConfig.Port);
-  FProblem = error == 0 ? std::string()
-                        : "Art-Net an " + Ipv4Text(FConfig.Address) + ": " + SocketErrorText(error);
+  if (error != 0) {
+    FProblem = "Art-Net an " + Ipv4Text(FConfig.Address) + ": " + SocketErrorText(error);
+  }
   FSchedule.Forget();
 }
 
@@ -87,5 +90,7 @@ void TArtNetOutput::Tick() {
   if (error != 0) {
     FSender.Close();
     FProblem = "Art-Net an " + Ipv4Text(FConfig.Address) + ": " + SocketErrorText(error);
+  } else if (FProblem != kNoTimer) {
+    FProblem.clear();
   }
 }

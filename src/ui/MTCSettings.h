@@ -27,6 +27,20 @@ struct TMTCExtensions {
   // following stays off until the dialog mends it, and a save keeps it.
   std::string VlcPortRefused;
   std::string VlcPassword;  // protected for the current user, base64; never the password itself
+  // The outputs for desks. Each offset is in ms on top of the start delay,
+  // positive: that output later than the player.
+  std::int32_t MidiOffset = 0;
+  bool ArtNetOn = false;
+  // A desk's address or a network's broadcast address.
+  std::string ArtNetAddress = "255.255.255.255";
+  std::int32_t ArtNetStream = 0;  // 0 = master, up to 255
+  std::int32_t ArtNetOffset = 0;
+  std::int32_t ArtNetPort = 6454;  // Art-Net's own; another only for tests on one machine
+  bool LtcOn = false;
+  std::string LtcDevice;        // name of the audio output; empty: the system's default
+  std::int32_t LtcChannel = 0;  // 0 = left, 1 = right
+  std::int32_t LtcLevel = -18;  // dBFS, -60 to 0
+  std::int32_t LtcOffset = 0;
 };
 
 class TMTCSettings : public TSettings, public ISettingsExtension {

@@ -11,6 +11,7 @@
 #include "platform/UserSecret.h"
 #include "ui/DeviceSelector.h"
 #include "ui/MonitorPlacement.h"
+#include "ui/OutputsDialog.h"
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
@@ -129,9 +130,9 @@ void TTB::CreateComponents() {
   cbFrameRate->OnChange = [this](TObject* sender) { cbFrameRateChange(sender); };
 
   // Fixed in size: a long reason is cut rather than running under "VLC…".
-  lVlcStatus = &Place<TLabel>(*this, "lVlcStatus", 136, 77, 265, 13);
+  lVlcStatus = &Place<TLabel>(*this, "lVlcStatus", 136, 77, 184, 13);
   lVlcStatus->SetAutoSize(false);
-  lVlcStatus->SetBounds(136, 77, 265, 13);
+  lVlcStatus->SetBounds(136, 77, 184, 13);
   lVlcStatus->SetCaption("aus");
 
   bVlcSettings = &Place<TButton>(*this, "bVlcSettings", 407, 70, 75, 25);
@@ -142,6 +143,12 @@ void TTB::CreateComponents() {
 
   lMidiStatus = &Place<TLabel>(*this, "lMidiStatus", 8, 100, 474, 13);
   lMidiStatus->SetCaption("");
+
+  bOutputs = &Place<TButton>(*this, "bOutputs", 326, 70, 75, 25);
+  bOutputs->SetCaption("Ausg\xE4nge\x85");
+  bOutputs->SetAnchors(akTop | akRight);
+  bOutputs->SetTabOrder(11);
+  bOutputs->OnClick = [this](TObject* sender) { bOutputsClick(sender); };
 
   // Looks for a lost output and reopens it; enabled by start-up.
   tMidiWatch = &Create<TTimer>();
@@ -177,7 +184,9 @@ void TTB::FormCreate(TObject*) {
     cbFrameRate->SetItemIndex(rateCode);
     FTransport = std::make_unique<TTransport>(*FMTC, &WaitPumpingMessages);
     FTransport->SetFrameRate(FrameRateOfCode(static_cast<std::uint8_t>(rateCode)));
-    FTransport->SetDelayMs(FSettings->GetInteger(kSlotDelay));
+    ApplyDelay();
+    FOutputs = std::make_unique<TDeskOutputs>(*FTransport);
+    FOutputs->Apply(FSettings->Extensions());
     FVLC = std::make_unique<TVLC>();
     FTransport->UseKeys(FVLC.get());
     // A password that cannot be read back (another user's file) is no
@@ -255,7 +264,9 @@ void TTB::FormClose(TObject*, TCloseAction& action) {
 }
 
 void TTB::FormDestroy(TObject*) {
-  // The transport and its remote's worker move the generator: they end first.
+  // The outputs read the transport's clock from their threads: they end first.
+  FOutputs.reset();
+  // The transport and its remote's worker move the generator: they end next.
   FTransport.reset();
   FMTC.reset();
   FVLC.reset();
@@ -376,6 +387,10 @@ void TTB::tMidiWatchTimer(TObject*) {
   if (!FStartedUp) {
     return;
   }
+  // The other outputs first: a failing one is tried again about once a
+  // second, whatever the MIDI output does.
+  FOutputs->Retry();
+  ShowOutputProblems();
   // The note stays for a whole period, also when the output is back at once.
   if (!FMTC->MissesChosenDevice()) {
     if (FShowsLoss) {
@@ -399,7 +414,37 @@ void TTB::eDelayExit(TObject*) {
   const std::int32_t fallback = FSettings->GetInteger(kSlotDelay);
   FSettings->SetInteger(kSlotDelay, TryStrToInt(eDelay->GetText()).value_or(fallback));
   eDelay->SetText(IntToStr(FSettings->GetInteger(kSlotDelay)));
-  FTransport->SetDelayMs(FSettings->GetInteger(kSlotDelay));
+  ApplyDelay();
+}
+
+void TTB::ApplyDelay() {
+  FTransport->SetDelayMs(FSettings->GetInteger(kSlotDelay) + FSettings->Extensions().MidiOffset);
+}
+
+void TTB::ShowOutputProblems() {
+  const std::string problems = FOutputs->Problems();
+  if (FShowsLoss || (!FShowsOutputProblem && !lMidiStatus->GetCaption().empty())) {
+    return;
+  }
+  lMidiStatus->SetCaption(problems);
+  FShowsOutputProblem = !problems.empty();
+}
+
+void TTB::bOutputsClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  const std::optional<TMTCExtensions> chosen =
+      TOutputsDialog::ExecuteOutputs(FSettings->Extensions(), CurrentOutputChoices(), this);
+  if (!chosen) {
+    return;
+  }
+  FSettings->Extensions() = *chosen;
+  ApplyDelay();
+  FOutputs->Apply(*chosen);
+  ShowOutputProblems();
+  // Saved at once, as the other dialogs' settings are.
+  FSettings->Save();
 }
 
 TVlcFollowSettings TTB::GetVlcFollowSettings() const {

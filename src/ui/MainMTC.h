@@ -19,6 +19,7 @@
 #include "player/VlcWeb.h"
 #include "transport/Transport.h"
 #include "ui/AeroGlass.h"
+#include "ui/DeskOutputs.h"
 #include "ui/MTCSettings.h"
 #include "ui/VlcSettingsDialog.h"
 #include "ui/VlcStatusText.h"
@@ -52,6 +53,7 @@ class TTB : public TForm {
   TButton* bVlcSettings;
   TLabel* lMidiStatus;
   TTimer* tMidiWatch;
+  TButton* bOutputs;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -67,6 +69,7 @@ class TTB : public TForm {
   void cbFrameRateChange(TObject* sender);
   void bVlcSettingsClick(TObject* sender);
   void tMidiWatchTimer(TObject* sender);
+  void bOutputsClick(TObject* sender);
 
   void ShowTime();
   // The line about following the player, from the settings and the link.
@@ -80,6 +83,7 @@ class TTB : public TForm {
   TVLCWeb* GetVlcWeb() const { return FTransport != nullptr ? FTransport->Remote() : nullptr; }
   TTransport* GetTransport() const { return FTransport.get(); }
   TMTCSettings* GetSettings() const { return FSettings.get(); }
+  const TDeskOutputs* GetOutputs() const { return FOutputs.get(); }
   TAeroGlass* GetAeroGlass() const { return FAeroGlass; }
   std::int32_t GetTitleRefreshCount() const { return FTitleRefreshCount; }
   bool StartedUp() const { return FStartedUp; }
@@ -95,6 +99,10 @@ class TTB : public TForm {
   // number, else by the stored number, else device 0 with a note, wanting
   // the stored name still.
   void OpenStoredDevice();
+  // The start delay as the transport applies it: the MIDI time code's offset on top.
+  void ApplyDelay();
+  // The outputs' problems in the status line, where no MIDI note stands.
+  void ShowOutputProblems();
 
   std::int32_t FTitleRefreshCount = 0;
   std::unique_ptr<TMTC> FMTC;
@@ -109,6 +117,10 @@ class TTB : public TForm {
   // interface while following is on; made once the generator and the key
   // remote exist.
   std::unique_ptr<TTransport> FTransport;
+  // Art-Net and LTC, fed by the transport's clock; made after it, gone before it.
+  std::unique_ptr<TDeskOutputs> FOutputs;
+  // lMidiStatus tells of an output's problem, which a MIDI note replaces.
+  bool FShowsOutputProblem = false;
   // Set by the last step of a start-up that went through. The display timer
   // starts only then, and every handler asks for it, so nothing ever reaches
   // for an object that a failed start-up left unmade.

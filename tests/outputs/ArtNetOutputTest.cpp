@@ -127,8 +127,10 @@ TEST_F(ArtNetOutputTest, AFailureIsShownAndRetriedWithoutHoldingTheTick) {
   const std::size_t before = standin::SentDatagrams().size();
   standin::SetSendFailure(0);
   output.Retry();
-  EXPECT_EQ(output.Problem(), "");
+  // Shown until a packet has gone out again: at the next tick.
+  EXPECT_NE(output.Problem(), "");
   Run(1);
+  EXPECT_EQ(output.Problem(), "");
   // The frame the show is in goes out at once after the gap.
   ASSERT_EQ(standin::SentDatagrams().size(), before + 1);
   EXPECT_EQ(Received().back().Time, (TMTCTime{0, 0, 0, 5}));

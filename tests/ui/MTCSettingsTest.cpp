@@ -104,6 +104,75 @@ TEST_F(MTCSettingsTest, TheFourSlotProgramLoadsTheNewFileAndKeepsItsExtensions) 
   EXPECT_EQ(again->Extensions().FrameRate, 3);
 }
 
+TEST_F(MTCSettingsTest, TheOutputsRoundTripAndDefaultToMidiAlone) {
+  const TMTCExtensions defaults;
+  EXPECT_EQ(defaults.MidiOffset, 0);
+  EXPECT_FALSE(defaults.ArtNetOn);
+  EXPECT_EQ(defaults.ArtNetAddress, "255.255.255.255");
+  EXPECT_EQ(defaults.ArtNetPort, 6454);
+  EXPECT_FALSE(defaults.LtcOn);
+  EXPECT_EQ(defaults.LtcLevel, -18);
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  TMTCExtensions& saved = settings->Extensions();
+  saved.MidiOffset = -15;
+  saved.ArtNetOn = true;
+  saved.ArtNetAddress = "2.255.255.255";
+  saved.ArtNetStream = 7;
+  saved.ArtNetOffset = 40;
+  saved.ArtNetPort = 16454;
+  saved.LtcOn = true;
+  saved.LtcDevice = "Lautsprecher (USB Audio)";
+  saved.LtcChannel = 1;
+  saved.LtcLevel = -10;
+  saved.LtcOffset = -5;
+  settings->Save();
+
+  auto loaded = TSettings::Create<TMTCSettings>();
+  loaded->SetFileName("mtc.ini");
+  loaded->Load();
+  const TMTCExtensions& read = loaded->Extensions();
+  EXPECT_EQ(read.MidiOffset, -15);
+  EXPECT_TRUE(read.ArtNetOn);
+  EXPECT_EQ(read.ArtNetAddress, "2.255.255.255");
+  EXPECT_EQ(read.ArtNetStream, 7);
+  EXPECT_EQ(read.ArtNetOffset, 40);
+  EXPECT_EQ(read.ArtNetPort, 16454);
+  EXPECT_TRUE(read.LtcOn);
+  EXPECT_EQ(read.LtcDevice, "Lautsprecher (USB Audio)");
+  EXPECT_EQ(read.LtcChannel, 1);
+  EXPECT_EQ(read.LtcLevel, -10);
+  EXPECT_EQ(read.LtcOffset, -5);
+  TIniFile ini("\\mtc.ini");
+  EXPECT_EQ(ini.ReadInteger("Extensions", "ArtNet", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("Extensions", "LtcLevel", 0), -10);
+}
+
+TEST_F(MTCSettingsTest, OutputValuesOutOfRangeKeepTheirDefaults) {
+  TIniFile ini("\\mtc.ini");
+  ini.WriteString("SettingsInformation", "Class", "TMTCSettings");
+  for (const auto& [key, value] :
+       std::vector<std::pair<const char*, const char*>>{{"ArtNetStream", "256"},
+                                                        {"ArtNetPort", "0"},
+                                                        {"LtcChannel", "2"},
+                                                        {"LtcLevel", "3"},
+                                                        {"MidiOffset", "60001"},
+                                                        {"LtcOffset", "x"}}) {
+    ini.WriteString("Extensions", key, value);
+  }
+  auto settings = TSettings::Create<TMTCSettings>();
+  settings->SetFileName("mtc.ini");
+  settings->Load();
+  const TMTCExtensions defaults;
+  const TMTCExtensions& read = settings->Extensions();
+  EXPECT_EQ(read.ArtNetStream, defaults.ArtNetStream);
+  EXPECT_EQ(read.ArtNetPort, defaults.ArtNetPort);
+  EXPECT_EQ(read.LtcChannel, defaults.LtcChannel);
+  EXPECT_EQ(read.LtcLevel, defaults.LtcLevel);
+  EXPECT_EQ(read.MidiOffset, defaults.MidiOffset);
+  EXPECT_EQ(read.LtcOffset, defaults.LtcOffset);
+}
+
 TEST_F(MTCSettingsTest, OutOfRangeExtensionValuesKeepTheirDefaults) {
   TIniFile ini("\\mtc.ini");
   ini.WriteString("SettingsInformation", "Class", "TMTCSettings");

@@ -37,11 +37,11 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
   EXPECT_EQ(tb.tMidiWatch->GetInterval(), 1000u);
-  const std::vector<std::string> order{"bPlayPause",   "bReset",       "bStop",       "bSetTime",
-                                       "bSync",        "XPManifest1",  "eTime",       "bSelectMidi",
-                                       "lOldVLCTitle", "Timer1",       "eDelay",      "Label1",
-                                       "Label2",       "lVLCTitle",    "lFrameRate",  "cbFrameRate",
-                                       "lVlcStatus",   "bVlcSettings", "lMidiStatus", "tMidiWatch"};
+  const std::vector<std::string> order{
+      "bPlayPause",  "bReset",      "bStop",        "bSetTime",    "bSync",      "XPManifest1",
+      "eTime",       "bSelectMidi", "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
+      "Label2",      "lVLCTitle",   "lFrameRate",   "cbFrameRate", "lVlcStatus", "bVlcSettings",
+      "lMidiStatus", "bOutputs",    "tMidiWatch"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -77,7 +77,8 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"bSelectMidi", "Midi Ausgang", {407, 39, 75, 25}, 6, akTop | akRight, true},
       {"lFrameRate", "Bildrate", {8, 77, 42, 13}, -1, akLeft | akTop, true},
       {"cbFrameRate", "", {56, 73, 72, 21}, 9, akLeft | akTop, true},
-      {"lVlcStatus", "aus", {136, 77, 265, 13}, -1, akLeft | akTop, true},
+      {"lVlcStatus", "aus", {136, 77, 184, 13}, -1, akLeft | akTop, true},
+      {"bOutputs", "Ausg\xE4nge\x85", {326, 70, 75, 25}, 11, akTop | akRight, true},
       {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 10, akTop | akRight, true},
       {"lMidiStatus", "", {8, 100, 474, 13}, -1, akLeft | akTop, true},
   };
