@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,55 @@ TEST(PlayerTruthTest, RunsSplitAtSeeksRatesAndPausesButNotAtARatesLastDigit) {
   }
   ASSERT_EQ(truth.Pauses().size(), 1u);
   EXPECT_TRUE(truth.Pauses()[0].ResumedUs);
+}
+
+// The real VLC on every medium of the library: each seek of a recording
+// starts a run of play at its target, as far as the run's bound says, and
+// the length of a medium whose position is time over length comes out as
+// the file's.
+TEST(PlayerTruthTest, TheRecordedSeeksOfEveryMediumStartRunsAtTheirTargets) {
+  struct Recording {
+    const char* Name;
+    double Length;  // 0: the position is no time over length
+  };
+  for (const Recording& r : {Recording{"media-wav", 300.5}, Recording{"media-flac", 600.25},
+                             Recording{"media-mp3-cbr", 0.0}, Recording{"media-mp3-vbr", 0.0},
+                             Recording{"media-m4a", 300.3}, Recording{"media-mp4", 600.4},
+                             Recording{"media-mkv", 10800.48}, Recording{"media-mov", 20.4},
+                             Recording{"media-avi", 300.0}}) {
+    SCOPED_TRACE(r.Name);
+    std::ifstream in(std::string(MTC_TEST_DATA) + "/player/polls/" + r.Name + ".polls");
+    ASSERT_TRUE(in);
+    const PlayerLog log = ReadPlayerLog(in);
+    const PlayerTruth truth(log);
+    if (r.Length > 0.0) {
+      EXPECT_NEAR(truth.Map().Scale, r.Length, 0.01);
+      EXPECT_EQ(truth.Map().Offset, 0.0);
+    }
+    int seeks = 0;
+    for (const PlayerCommand& command : log.Commands) {
+      if (command.Command.rfind("seek&val=", 0) != 0) {
+        continue;
+      }
+      const double target = std::stod(command.Command.substr(9));
+      const PlayRun* run = nullptr;
+      for (const PlayRun& candidate : truth.Runs()) {
+        if (candidate.Jumped && candidate.StartUs >= command.SentUs - 50'000 && run == nullptr) {
+          run = &candidate;
+        }
+      }
+      ASSERT_NE(run, nullptr) << target;
+      EXPECT_GE(run->Updates, 5) << target;
+      // VLC has read a little ahead by the time the reply goes out; FLAC's
+      // decoder lands up to a quarter second past the target.
+      const double start = run->SecondsAt(run->StartUs);
+      EXPECT_GE(start, target - 0.02 - run->BoundSeconds) << target;
+      EXPECT_LE(start, target + 0.3 + run->BoundSeconds) << target;
+      EXPECT_LT(run->BoundSeconds, 0.15) << target;
+      ++seeks;
+    }
+    EXPECT_EQ(seeks, 2);
+  }
 }
 
 TEST(BandFitTest, TheWidestBandsSlopeAndItsIntercepts) {
