@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/standin/HandleMap.h"
 #include "platform/standin/HttpControl.h"
 #include "platform/standin/Kernel.h"
 #include "platform/standin/MessageQueue.h"
@@ -98,25 +99,24 @@ class HttpTable {
 
   HINTERNET Add(HttpObject object) {
     std::lock_guard lock(mutex_);
-    next_ += 4;
-    objects_.emplace(next_, std::make_shared<HttpObject>(std::move(object)));
-    return reinterpret_cast<HINTERNET>(next_);
+    return Objects::ToHandle<HINTERNET>(
+        objects_.Add(std::make_shared<HttpObject>(std::move(object))));
   }
 
   // The object stays valid for a caller that holds it while another thread
   // closes the handle; a handle's calls come from one thread at a time.
   std::shared_ptr<HttpObject> Find(HINTERNET handle, Kind kind) {
     std::lock_guard lock(mutex_);
-    auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found == objects_.end() || found->second->kind != kind) {
+    const std::shared_ptr<HttpObject>* found = objects_.Find(Objects::ToId(handle));
+    if (found == nullptr || (*found)->kind != kind) {
       return nullptr;
     }
-    return found->second;
+    return *found;
   }
 
   bool Close(HINTERNET handle) {
     std::lock_guard lock(mutex_);
-    return objects_.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+    return objects_.Erase(Objects::ToId(handle));
   }
 
   void Serve(const std::string& key, standin::HttpServer server) {
@@ -137,7 +137,7 @@ class HttpTable {
 
   int Count() {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(objects_.size());
+    return static_cast<int>(objects_.Count());
   }
 
   // A name resolves when some server bears it, as a test's hosts file would.
@@ -158,15 +158,16 @@ class HttpTable {
 
   void Clear() {
     std::lock_guard lock(mutex_);
-    objects_.clear();
+    objects_.TakeAll();
     servers_.clear();
     lookups_ = 0;
   }
 
  private:
+  using Objects = standin::detail::HandleMap<std::shared_ptr<HttpObject>>;
+
   std::mutex mutex_;
-  std::uintptr_t next_ = 0x7000;
-  std::map<std::uintptr_t, std::shared_ptr<HttpObject>> objects_;
+  Objects objects_{0x7004};
   std::map<std::string, std::shared_ptr<standin::HttpServer>> servers_;
   int lookups_ = 0;
 };
