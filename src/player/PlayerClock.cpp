@@ -36,10 +36,14 @@ double SaneRate(double rate) {
 
 double TPlayerClockModel::PositionAt(std::int64_t ourUs) const {
   switch (State) {
-    case TPlayerState::Playing:
-      return std::max(0.0, AnchorSeconds + Rate * static_cast<double>(ourUs - AnchorUs) * 1e-6);
+    case TPlayerState::Playing: {
+      const double seconds =
+          std::max(0.0, AnchorSeconds + Rate * static_cast<double>(ourUs - AnchorUs) * 1e-6);
+      return EndSeconds > 0.0 ? std::min(seconds, EndSeconds) : seconds;
+    }
     case TPlayerState::Paused:
-      return std::max(0.0, AnchorSeconds);
+      return EndSeconds > 0.0 ? std::clamp(AnchorSeconds, 0.0, EndSeconds)
+                              : std::max(0.0, AnchorSeconds);
     case TPlayerState::Stopped:
     case TPlayerState::Unknown:
       break;
@@ -268,6 +272,7 @@ void TPlayerClock::OnStopped(const TSample& now) {
     Jump();
   }
   SetPhase(TPhase::Stopped);
+  FModel.EndSeconds = 0.0;
   FModel.Locked = true;
   FModel.Rate = 0.0;
   FModel.AnchorUs = now.Read.LikeliestUs;
@@ -467,6 +472,8 @@ void TPlayerClock::AddReport(const TSample& now, bool mediumStarted) {
 
 void TPlayerClock::PublishPlaying(std::int64_t atUs) {
   SetPhase(TPhase::Playing);
+  const double end = FFine ? FMap.SecondsAt(1.0) : 0.0;
+  FModel.EndSeconds = std::isfinite(end) && end > 0.0 ? end : 0.0;
   FModel.AnchorUs = atUs;
   FModel.AnchorSeconds = FittedSecondsAt(atUs);
   FModel.Rate = FFit.Slope() * Scale();

@@ -36,8 +36,12 @@ struct TPlayerClockModel {
   // correction of the estimate by more than a frame.
   std::uint32_t JumpSerial = 0;
 
+  // Where the medium ends, seconds, by the clock's estimate; 0 while not
+  // known. A player at its end stands there, whatever it says.
+  double EndSeconds = 0.0;
+
   // Extrapolated while playing, held while paused, zero when stopped or
-  // unknown; never below zero.
+  // unknown; never below zero nor past the end.
   double PositionAt(std::int64_t ourUs) const;
 };
 

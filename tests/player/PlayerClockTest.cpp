@@ -267,6 +267,15 @@ const std::vector<TScenario> kScenarios{
      60.0,
      1,
      30.0},
+    // A player at the end of its medium stands there, and still says it
+    // plays.
+    {"StandsAtItsEnd",
+     sim::TVlcBehaviour{.LengthSeconds = 10.5},
+     sim::TPollerBehaviour{},
+     {kPlay},
+     25.0,
+     1,
+     6.0},
     // The next item of the playlist under the same title and the same
     // floored length, but of another true length: only the playlist id
     // tells it is another medium, whose length must be found afresh.

@@ -105,12 +105,9 @@ class TSimulatedVlc {
   const std::vector<TStep>& Script() const { return FScript; }
 
   // Where the player really is and what it does, at any moment of our clock.
-  double TruePosition(std::int64_t us) const {
-    const TSpan& span = SpanAt(us);
-    return span.State == TPlayerState::Playing
-               ? span.Position + span.Speed * static_cast<double>(us - span.FromUs) * 1e-6
-               : span.Position;
-  }
+  // A player at the end of its medium stands there, and may still say it
+  // plays.
+  double TruePosition(std::int64_t us) const { return std::min(LinePosition(us), EndAt(us)); }
   TPlayerState TrueState(std::int64_t us) const { return SpanAt(us).State; }
 
   // The next poll, one after the other like a poll thread's.
@@ -153,6 +150,24 @@ class TSimulatedVlc {
     double Speed = 1.0;
   };
 
+  double LinePosition(std::int64_t us) const {
+    const TSpan& span = SpanAt(us);
+    return span.State == TPlayerState::Playing
+               ? span.Position + span.Speed * static_cast<double>(us - span.FromUs) * 1e-6
+               : span.Position;
+  }
+
+  // The length of the medium playing at a moment.
+  double EndAt(std::int64_t us) const {
+    double end = FVlc.LengthSeconds;
+    for (const TStep& step : FScript) {
+      if (step.Action == TAction::NewFile && UsAt(step.AtSeconds) <= us) {
+        end = step.Value;
+      }
+    }
+    return end;
+  }
+
   const TSpan& SpanAt(std::int64_t us) const {
     auto later = std::upper_bound(FTruth.begin(), FTruth.end(), us,
                                   [](std::int64_t t, const TSpan& s) { return t < s.FromUs; });
@@ -168,7 +183,7 @@ class TSimulatedVlc {
     for (const TStep& step : FScript) {
       const std::int64_t us = UsAt(step.AtSeconds);
       TSpan next = FTruth.back();
-      next.Position = TruePosition(us);
+      next.Position = LinePosition(us);
       next.FromUs = us;
       switch (step.Action) {
         case TAction::Play:
@@ -219,7 +234,7 @@ class TSimulatedVlc {
   // no action in between.
   std::int64_t ReachUs(double position, std::int64_t fromUs) const {
     const TSpan& span = SpanAt(fromUs);
-    return fromUs + std::llround((position - TruePosition(fromUs)) / span.Speed * 1e6);
+    return fromUs + std::llround((position - LinePosition(fromUs)) / span.Speed * 1e6);
   }
 
   void ScheduleDue(std::int64_t dueUs) {
@@ -241,7 +256,7 @@ class TSimulatedVlc {
         // The loop is due to report: it does when it wakes at the next block,
         // a little late.
         const std::int64_t lagUs = std::llround(Uniform(0.0, FVlc.LoopLagSeconds) * 1e6);
-        FNextReport = TruePosition(FDueUs - lagUs);
+        FNextReport = LinePosition(FDueUs - lagUs);
         if (FVlc.BlockSeconds > 0.0) {
           FNextReport =
               FGridOrigin +
@@ -250,7 +265,8 @@ class TSimulatedVlc {
         FReportUs = ReachUs(FNextReport, FDueUs - lagUs) + lagUs;
         FDueUs = kNever;
       } else {
-        FReported = FNextReport + Uniform(-FVlc.ValueNoiseSeconds, FVlc.ValueNoiseSeconds);
+        FReported = std::min(FNextReport + Uniform(-FVlc.ValueNoiseSeconds, FVlc.ValueNoiseSeconds),
+                             FLength);
         ScheduleDue(
             FReportUs +
             std::llround((FVlc.UpdateSeconds + Uniform(0.0, FVlc.UpdateSpreadSeconds)) * 1e6));
@@ -272,7 +288,7 @@ class TSimulatedVlc {
         break;
       case TAction::Pause:
         if (FVlc.PauseLagSeconds >= 0.0) {
-          FReported = TruePosition(us) - FVlc.PauseLagSeconds;
+          FReported = LinePosition(us) - FVlc.PauseLagSeconds;
         }
         ScheduleDue(kNever);
         break;
