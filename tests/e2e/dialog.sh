@@ -2,7 +2,7 @@
 # with the main window open and the time code stopped): "Midi Ausgang" lists
 # the devices, a double-click and "Über&nehmen" move the stream.
 echo "# 9. the device dialog"
-DIALOG="MIDI Ger"
+DIALOG=$DEVICE_DIALOG
 dialog_open() {
   [[ -n $(window_line "$DIALOG") ]]
 }
@@ -20,7 +20,7 @@ if wait_until 15 dialog_open; then
     "$(awk -F'\t' 'NR == 1 { print $8 }' <<<"$items")"
   check_eq "dialog: the device in use (0) is selected" "0" \
     "$(awk -F'\t' '$3 == 1 { print $2 }' <<<"$items")"
-  check_eq "dialog: the chosen device's name is shown" "Loopback" "$(child_text "$DIALOG" 103 232)"
+  check_eq "dialog: the chosen device's name is shown" "Loopback" "$(child_text "$DIALOG" "${DEVICE_CHOSEN[@]}")"
   screenshot device-dialog "$(x_window "$DIALOG")"
   # With other devices the last one is chosen, else the loopback once more.
   target=$(awk -F'\t' 'END { print $2 }' <<<"$items")
@@ -29,13 +29,8 @@ if wait_until 15 dialog_open; then
   click_at $place 2
   sleep 0.3
   check_eq "dialog: the double-clicked device becomes the chosen one" \
-    "$(awk -F'\t' -v i="$target" '$2 == i { print $8 }' <<<"$items")" "$(child_text "$DIALOG" 103 232)"
-  take=$(texts --title "$DIALOG" | awk -F'\t' -v caption="$(printf '\xc3\x9c')ber&nehmen" '
-    $1 == "child" && $11 == caption { print int($5 + $7 / 2), int($6 + $8 / 2); exit }')
-  if [[ -n $take ]]; then
-    # shellcheck disable=SC2086
-    click_at $take
-  else
+    "$(awk -F'\t' -v i="$target" '$2 == i { print $8 }' <<<"$items")" "$(child_text "$DIALOG" "${DEVICE_CHOSEN[@]}")"
+  if ! click_control "$DIALOG" "${DEVICE_TAKE[@]}"; then
     not_ok "dialog: the button \"Über&nehmen\" is there"
   fi
   check "dialog: it closes" wait_until 10 dialog_closed

@@ -47,8 +47,7 @@ FOLLOWCHECK=${MTC_FOLLOWCHECK:-$root/build/linux/tools/followcheck}
 # the program from a fresh settings file; false when its window does not open.
 start_with_player() {
   rm -f "$INI" "$MIDI_LOG"
-  start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
-  wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+  start_player player.log "tone.wav"
   start_program mtc_e2e.exe
   program=$started_pid
   wait_until 40 main_window_open

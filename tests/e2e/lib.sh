@@ -87,16 +87,6 @@ prepare_prefix() {
   fi
 }
 
-# control_center TITLE LEFT TOP: the screen point in the middle of the child
-# control at LEFT, TOP of the window's client area.
-control_center() {
-  texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" '
-    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
-    $1 == "window" { exit }
-    $1 == "child" && $5 - cx == left && $6 - cy == top {
-      print int($5 + $7 / 2), int($6 + $8 / 2); exit }'
-}
-
 # Starts a program of the run folder in the background, with the run folder as
 # the current directory (so the current drive is C:). Sets started_pid.
 start_program() {
@@ -104,6 +94,40 @@ start_program() {
   shift
   (cd "$RUN_DIR" && exec wine "$RUN_DIR_WIN\\$program" "$@") >>"$OUT_DIR/wine.log" 2>&1 &
   started_pid=$!
+}
+
+# start_player LOG MEDIA: the stand-in of VLC's window (the program looks for
+# it at start), logging to LOG in the run folder and showing MEDIA in its
+# title; waits for its window and drags it out of the main window's way, so
+# that every click lands on the program. Sets player; false when no window
+# opens.
+start_player() {
+  start_program vlc_standin.exe --log "$RUN_DIR_WIN\\$1" "$2"
+  player=$started_pid
+  wait_until 20 player_window_open || return 1
+  drag_window "VLC media player" 700 500
+}
+player_window_open() {
+  [[ -n $(xdotool search --name 'VLC media player' 2>/dev/null) ]]
+}
+# Closes the stand-in player that start_player started.
+close_player() {
+  xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+  wait_until 10 gone "$player" || true
+}
+
+# run_monitor OUTPUT LOG [OPTION]...: the time code monitor (MONITOR_CMD, the
+# Linux program or the Windows one under Wine) decodes the MIDI log LOG with
+# the options into OUTPUT; answers the monitor's status.
+run_monitor() {
+  local output=$1 log=$2 monitor
+  shift 2
+  read -ra monitor <<<"$MONITOR_CMD"
+  if [[ ${monitor[0]} == wine ]]; then
+    # The Windows build reads the log through drive Z:, the root.
+    log="Z:${log//\//\\}"
+  fi
+  "${monitor[@]}" "$@" "$log" >"$output" 2>&1
 }
 
 # True once the process has ended.
@@ -121,18 +145,39 @@ window_line() {
   texts --title "$1" | awk -F'\t' '$1 == "window" { print; exit }'
 }
 
-# child_field TITLE LEFT TOP FIELD: a field of the child control whose place in
-# the window's client area starts at LEFT, TOP (as the form lays it out).
-# Fields: 2 handle, 3 class, 4 id, 5..8 screen place, 9 visible, 10 enabled, 11 text.
-child_field() {
-  texts --title "$1" | awk -F'\t' -v left="$2" -v top="$3" -v field="$4" '
-    $1 == "window" && !seen { seen = 1; cx = $8; cy = $9; next }
-    $1 == "window" { exit }
-    $1 == "child" && $5 - cx == left && $6 - cy == top { print $field; exit }'
+# control_line TITLE id|caption VALUE: the line of the child control of the
+# first window whose title contains TITLE, found by its control id or by its
+# text (a button's caption). Fields: 2 handle, 3 class, 4 id, 5..8 screen place,
+# 9 visible, 10 enabled, 11 text.
+control_line() {
+  local field
+  case $2 in
+    id) field=4 ;;
+    caption) field=11 ;;
+    *)
+      echo "control_line: find a control by id or caption, not '$2'" >&2
+      return 2
+      ;;
+  esac
+  texts --title "$1" | awk -F'\t' -v field="$field" -v value="$3" '
+    $1 == "window" && seen { exit }
+    $1 == "window" { seen = 1; next }
+    $1 == "child" && $field == value { print; exit }'
 }
 
+# child_field TITLE id|caption VALUE FIELD: one field of that control's line.
+child_field() {
+  control_line "$1" "$2" "$3" | cut -f"$4"
+}
+
+# child_text TITLE id|caption VALUE: what the control shows.
 child_text() {
   child_field "$1" "$2" "$3" 11
+}
+
+# control_center TITLE id|caption VALUE: the screen point in its middle.
+control_center() {
+  control_line "$1" "$2" "$3" | awk -F'\t' '{ print int($5 + $7 / 2), int($6 + $8 / 2) }'
 }
 
 # The text of the first child of class $2 in the window titled $1.
@@ -149,20 +194,19 @@ click_at() {
   xdotool click --repeat "${3:-1}" --delay 80 1
 }
 
-# click_control TITLE LEFT TOP: clicks the middle of the child control at
-# LEFT, TOP of the window's client area.
+# click_control TITLE id|caption VALUE: clicks the middle of that control.
 click_control() {
   local place
   place=$(control_center "$1" "$2" "$3")
   if [[ -z $place ]]; then
-    echo "no control at $2,$3 in '$1'" >&2
+    echo "no control of $2 '$3' in '$1'" >&2
     return 1
   fi
   # shellcheck disable=SC2086
   click_at $place
 }
 
-# type_into TITLE LEFT TOP TEXT: clicks into an edit field, empties it with the
+# type_into TITLE id|caption VALUE TEXT: clicks into an edit field, empties it with the
 # keyboard and types the text.
 type_into() {
   click_control "$1" "$2" "$3" || return 1

@@ -2,8 +2,6 @@
 # player open and no instance of the program running): the MIDI output lost and
 # found again, and two instances closed at the same moment, round after round.
 
-STATUS=(8 100)
-
 # ---- 12. the output pulled out and plugged in again --------------------------
 
 echo "# 12. the MIDI output lost while running, and found again by its name"

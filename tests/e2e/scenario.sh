@@ -3,6 +3,12 @@
 # under Xvfb): the program's test build with the loopback MIDI output, the
 # stand-in player and real clicks and typing. Prints one line per check and
 # ends with "e2e: N passed, N failed".
+#
+# MTC_E2E_SHORT=1 is the short run for a second build (the 32-bit one): the
+# start-up failures, Play, Pause, Stop, Reset, the device dialog, closing and
+# the second start, and the stream through the monitor; the VLC settings, the
+# robustness rounds and the 30 fps run stay out unless asked for by their own
+# switches below.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
@@ -16,8 +22,9 @@ PLAYER_LOG=$RUN_DIR/player.log
 INI=$DRIVE_C/mtc.ini
 MEDIA="Probe - Akt 1.mp4"
 FIGURES=$OUT_DIR/figures.txt
-read -ra MONITOR <<<"$MONITOR_CMD"
 : >"$FIGURES"
+short=${MTC_E2E_SHORT:-0}
+default_on=$((short ? 0 : 1))
 
 # ---- helpers of this scenario --------------------------------------------
 
@@ -83,6 +90,32 @@ expected_ini() {
 
 prepare_prefix
 
+# ---- 0. no MIDI output ----------------------------------------------------
+
+# The released program itself, on the system's MIDI outputs: Wine here has
+# none (unless the machine offers ALSA's sequencer).
+echo "# 0. the released program's start without a MIDI output"
+if [[ ! -f $RUN_DIR/mtc.exe || ! -f $RUN_DIR/midi_outputs.exe ]]; then
+  not_ok "no MIDI output: the build has mtc.exe and tools/midi_outputs.exe"
+elif (cd "$RUN_DIR" && wine "$RUN_DIR_WIN\\midi_outputs.exe") >>"$OUT_DIR/wine.log" 2>&1; then
+  ok "no MIDI output: left out, Wine offers a MIDI output on this machine"
+else
+  rm -f "$INI"
+  start_program mtc.exe
+  program=$started_pid
+  if wait_until 40 message_box_open; then
+    check_eq "no MIDI output: the message box says so" \
+      "Konnte das MIDI-Device nicht $(printf '\xc3\xb6')ffnen" "$(message_text)"
+    press_ok
+    check "no MIDI output: the program ends after OK" wait_until 15 gone "$program"
+    wait "$program"
+    check_eq "no MIDI output: the exit code says the start failed" 1 "$?"
+  else
+    not_ok "no MIDI output: a message box appears"
+  fi
+  check "no MIDI output: no settings file is written" test ! -e "$INI"
+fi
+
 # ---- 1. no player window ---------------------------------------------------
 
 echo "# 1. a start without a player window"
@@ -127,13 +160,9 @@ rm -f "$INI"
 # ---- 3. first start ----------------------------------------------------------
 
 echo "# 3. the first start without a settings file"
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "$MEDIA"
-player=$started_pid
-if ! wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"; then
+if ! start_player player.log "$MEDIA"; then
   not_ok "the stand-in player opens its window"
 fi
-# Out of the main window's way, so that every click lands on the program.
-drag_window "VLC media player" 700 500
 start_program mtc_e2e.exe
 program=$started_pid
 check "first start: the main window opens" wait_until 30 main_window_open
@@ -276,7 +305,7 @@ if [[ ${MTC_E2E_DIALOG:-1} == 1 ]]; then
 fi
 
 # MTC_E2E_VLC_SETTINGS=0 leaves this step out.
-if [[ ${MTC_E2E_VLC_SETTINGS:-1} == 1 ]]; then
+if [[ ${MTC_E2E_VLC_SETTINGS:-$default_on} == 1 ]]; then
   # shellcheck source=tests/e2e/vlc-settings.sh
   source "$here/vlc-settings.sh"
 fi
@@ -312,7 +341,7 @@ check_eq "second start: the saved settings are written again unchanged" \
   "$(expected_ini "$left" "$top" 0 300)" "$(slot_lines "$INI")"
 
 # MTC_E2E_ROBUST=0 leaves these steps out.
-if [[ ${MTC_E2E_ROBUST:-1} == 1 ]]; then
+if [[ ${MTC_E2E_ROBUST:-$default_on} == 1 ]]; then
   cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
   # shellcheck source=tests/e2e/robust.sh
   source "$here/robust.sh"
@@ -322,17 +351,11 @@ fi
 # ---- the whole stream, as a receiver decodes it -----------------------------------------------
 
 echo "# 11. the whole stream through the monitor"
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
-wait_until 10 gone "$player" || true
+close_player
 cp "$PLAYER_LOG" "$OUT_DIR/" 2>/dev/null
 [[ -f $OUT_DIR/mtc_e2e.second-start.midi.log ]] ||
   cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.second-start.midi.log" 2>/dev/null
-stream_log=$OUT_DIR/mtc_e2e.midi.log
-if [[ ${MONITOR[0]} == wine ]]; then
-  # The monitor's Windows build reads the log through drive Z:, the root.
-  stream_log="Z:${stream_log//\//\\}"
-fi
-"${MONITOR[@]}" --spacing-not-fatal --tolerance-ms 3 "$stream_log" >"$OUT_DIR/monitor.txt" 2>&1
+run_monitor "$OUT_DIR/monitor.txt" "$OUT_DIR/mtc_e2e.midi.log" --spacing-not-fatal --tolerance-ms 3
 status=$?
 check_eq "monitor: every cycle has the right pieces, nibbles and steps" 0 "$status"
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.txt" | sed 's/^/         /'
@@ -356,12 +379,11 @@ check "stream: at least 80 % of the intervals lie within 10 +- 3 ms ($share %)" 
 
 # ---- 12. 30 frames per second, chosen in the drop-down -----------------------------------
 
+# MTC_E2E_30FPS=0 leaves this step out.
+if [[ ${MTC_E2E_30FPS:-$default_on} == 1 ]]; then
 echo "# 12. 30 frames per second chosen in the drop-down"
 # The player was closed for the monitor; the program needs one to start.
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.30fps.log" "$MEDIA"
-player=$started_pid
-wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
-drag_window "VLC media player" 700 500
+start_player player.30fps.log "$MEDIA"
 start_program mtc_e2e.exe
 program=$started_pid
 check "30 fps: the main window opens" wait_until 30 main_window_open
@@ -378,17 +400,14 @@ close_main_window
 check "30 fps: closing ends the program" wait_until 20 gone "$program"
 cp "$MIDI_LOG" "$OUT_DIR/mtc_e2e.30fps.midi.log"
 check "30 fps: the choice is saved in the settings' own section" grep -q "FrameRate=3" "$INI"
-stream_log=$OUT_DIR/mtc_e2e.30fps.midi.log
-if [[ ${MONITOR[0]} == wine ]]; then
-  stream_log="Z:${stream_log//\//\\}"
-fi
-"${MONITOR[@]}" --fps 30 --spacing-not-fatal --tolerance-ms 3 "$stream_log" >"$OUT_DIR/monitor.30fps.txt" 2>&1
+run_monitor "$OUT_DIR/monitor.30fps.txt" "$OUT_DIR/mtc_e2e.30fps.midi.log" --fps 30 \
+  --spacing-not-fatal --tolerance-ms 3
 check_eq "30 fps: the monitor finds every cycle right at 30 frames" 0 "$?"
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.30fps.txt" | sed 's/^/         /'
 check "30 fps: the rate chosen is announced with a full frame" \
   grep -qE '^[0-9]+ F0 7F 7F 01 01 60 00 00 00 F7' "$OUT_DIR/mtc_e2e.30fps.midi.log"
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
-wait_until 10 gone "$player" || true
+close_player
+fi
 
 echo
 echo "e2e: $checks_passed passed, $checks_failed failed"

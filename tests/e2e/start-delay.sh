@@ -8,29 +8,24 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/e2e/window.sh
+source "$here/window.sh"
 
 MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
 PLAYER_LOG=$RUN_DIR/player.log
-MAIN=DoviVoveVidi
 starts=${MTC_STARTS:-10}
 
 prepare_prefix
 rm -f "$DRIVE_C/mtc.ini" "$MIDI_LOG" "$PLAYER_LOG"
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "Messung.mp4"
-player=$started_pid
-wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
-drag_window "VLC media player" 700 500
+start_player player.log "Messung.mp4"
 start_program mtc_e2e.exe
 program=$started_pid
-main_open() {
-  [[ -n $(window_line "$MAIN") ]]
-}
-if ! wait_until 30 main_open; then
+if ! wait_until 30 main_window_open; then
   echo "start_delay_wine: the main window did not open" >&2
   exit 1
 fi
-read -r play_x play_y <<<"$(control_center "$MAIN" 8 8)"
-read -r stop_x stop_y <<<"$(control_center "$MAIN" 89 8)"
+read -r play_x play_y <<<"$(control_center "$MAIN" "${PLAY[@]}")"
+read -r stop_x stop_y <<<"$(control_center "$MAIN" "${STOP[@]}")"
 
 key_after() {
   [[ -n $(player_keys_from "$1" "$2") ]]
@@ -41,7 +36,7 @@ frame_after() {
 
 status=0
 for delay in -200 300; do
-  type_into "$MAIN" 325 39 "$delay"
+  type_into "$MAIN" "${DELAY[@]}" "$delay"
   gaps=()
   for ((i = 0; i < starts; i++)); do
     m=$(($(line_count "$MIDI_LOG") + 1))
@@ -78,6 +73,5 @@ done
 
 xdotool key --window "$(x_window "$MAIN")" alt+F4 2>/dev/null
 wait_until 10 gone "$program" || true
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
-wait_until 10 gone "$player" || true
+close_player
 exit $status

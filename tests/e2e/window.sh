@@ -1,25 +1,33 @@
 # Sourced by the end-to-end scenarios after lib.sh: the program's windows as
-# they see them. Places of the controls are in the client area of their
-# window, as the forms lay them out.
+# they see them. A control is named by its caption where that never changes
+# (the fixed buttons), else by its control id, which a form hands out in the
+# order it makes its controls (from 100 on); both as the pair that lib.sh's
+# control functions take: "${PLAY[@]}".
 
 MAIN=DoviVoveVidi
-PLAY=(8 8)
-STOP=(89 8)
-TITLE=(216 8)
-RESET=(407 8)
-TIME=(8 41)
-DELAY=(325 39)
-MIDI=(407 39)
-FRAME_RATE=(56 73)
-VLC_STATUS=(136 77)
-VLC_BUTTON=(407 70)
+PLAY=(id 100) # reads "Play" or "Pause"
+RESET=(caption Reset)
+STOP=(caption Stop)
+TIME=(id 105)
+MIDI=(caption "Midi Ausgang")
+DELAY=(id 108)
+TITLE=(id 111)
+FRAME_RATE=(id 113)
+VLC_STATUS=(id 114)
+VLC_BUTTON=(id 115) # "VLC…"
+STATUS=(id 116)
+
+# The device dialog that "Midi Ausgang" opens.
+DEVICE_DIALOG="MIDI Ger"
+DEVICE_TAKE=(caption "$(printf '\xc3\x9c')ber&nehmen")
+DEVICE_CHOSEN=(id 103) # the chosen device's name
 
 # The dialog that "VLC…" opens.
 VLC_DIALOG="VLC folgen"
-VLC_FOLLOW=(8 8)
-VLC_HOST=(72 35)
-VLC_PORT_FIELD=(72 62)
-VLC_PASSWORD_FIELD=(72 89)
+VLC_FOLLOW=(caption "VLC folgen")
+VLC_HOST=(id 102)
+VLC_PORT_FIELD=(id 104)
+VLC_PASSWORD_FIELD=(id 106)
 
 main_window_open() {
   [[ -n $(window_line "$MAIN") ]]
