@@ -118,8 +118,13 @@ IQuarterFrameSchedule& TMTC::ActiveSchedule() {
 }
 
 void TMTC::StartTickTimer(const IQuarterFrameSchedule& schedule) {
+  // The finer period first, so that the first ticks come at it already.
+  FTimerResolution.emplace();
   FTimerId = timeSetEvent(schedule.WakePeriodMs(), schedule.WakeResolutionMs(),
                           &TMTC::TimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  if (FTimerId == 0) {
+    FTimerResolution.reset();
+  }
 }
 
 void TMTC::StopTimer() {
@@ -137,6 +142,7 @@ void TMTC::StopTimer() {
   std::lock_guard guard(FTickLock);
   if (FTimerId == id) {
     FTimerId = 0;
+    FTimerResolution.reset();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/TimeCode.h"
 #include "platform/Api.h"
 #include "platform/PerformanceClock.h"
+#include "platform/TimerResolution.h"
 
 constexpr std::uint8_t LowNibble(std::uint8_t value) {
   return value & 0x0F;
@@ -118,7 +119,8 @@ class TMTC : public TMidi {
   // Following, the follow schedule; else the free stream's at its rate.
   IQuarterFrameSchedule& ActiveSchedule();
   // The one start of the system timer, at the schedule's period. FTimerId
-  // stays 0 when the system refuses.
+  // stays 0 when the system refuses. The system's finest timer period is
+  // asked for as long as the timer runs.
   void StartTickTimer(const IQuarterFrameSchedule& schedule);
   // One wake of the tick: the active schedule's steps, each applied.
   void Wake(std::int64_t nowUs);
@@ -145,6 +147,8 @@ class TMTC : public TMidi {
   TFrameRate FChosenRate = TFrameRate::fr25;  // guarded by FTickLock; FRate from the next start
   std::uint8_t FPiece = 0;                    // guarded by FTickLock
   UINT FTimerId = 0;                          // guarded by FTickLock
+  // Guarded by FTickLock; held exactly while FTimerId is set.
+  std::optional<TTimerResolution> FTimerResolution;
   // Guarded by FTickLock. The time the receivers have been told, stepped on
   // with the stream: set by each full frame and each piece 0, advanced with
   // FTime. It differs from FTime after a SetTime while running that no piece 0

@@ -3,9 +3,12 @@
 #include <exception>
 
 #include "framework/Application.h"
+#include "platform/PowerThrottling.h"
 #include "ui/MainMTC.h"
 
 int RunProgram() {
+  // Before any timer runs: a panel minimised during a show must keep its pace.
+  OptOutOfPowerThrottling();
   try {
     TApplication application;
     application.Initialize();

@@ -6,6 +6,7 @@
 
 #include "UiFixture.h"
 #include "platform/standin/MessageControl.h"
+#include "platform/standin/PowerControl.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ TEST_F(ProgramTest, WithoutAPlayerTheProgramShowsWhyAndEnds) {
   EXPECT_FALSE(IniExists());
   EXPECT_TRUE(standin::OpenMidiOuts().empty());
   EXPECT_EQ(Application, nullptr);
+}
+
+TEST_F(ProgramTest, AtStartTheProgramOptsOutOfPowerThrottlingWhateverFollows) {
+  EXPECT_EQ(RunProgram(), ExitStartUpFailed);
+  EXPECT_EQ(standin::ProcessInformationCalls().size(), 2u);
+  EXPECT_EQ(standin::ThrottlingSwitchedOff(), PROCESS_POWER_THROTTLING_EXECUTION_SPEED |
+                                                  PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION);
 }
 
 TEST_F(ProgramTest, AMainWindowThatCannotBeMadeIsShownAndEndsTheProgram) {

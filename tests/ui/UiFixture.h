@@ -22,6 +22,7 @@
 #include "platform/standin/LocaleControl.h"
 #include "platform/standin/MidiControl.h"
 #include "platform/standin/MonitorControl.h"
+#include "platform/standin/PowerControl.h"
 #include "platform/standin/TimerControl.h"
 #include "platform/standin/WindowControl.h"
 #include "support/RemoteWorkers.h"
@@ -66,6 +67,7 @@ class UiFixture : public ::testing::Test {
     standin::ResetKernel();
     standin::ResetFiles();
     standin::ResetLocale();
+    standin::ResetPower();
   }
 
   HWND OpenPlayer(const std::string& title = "song.mp3 - VLC media player") {

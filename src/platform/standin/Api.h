@@ -10,6 +10,7 @@
 #include "platform/standin/Messages.h"
 #include "platform/standin/Mmsystem.h"
 #include "platform/standin/Monitors.h"
+#include "platform/standin/Power.h"
 #include "platform/standin/Processes.h"
 #include "platform/standin/Registry.h"
 #include "platform/standin/System.h"

@@ -7,6 +7,7 @@
 
 #include "platform/standin/GlassControl.h"
 #include "platform/standin/GlassEntryPoints.h"
+#include "platform/standin/Power.h"
 #include "platform/standin/Windowing.h"
 
 namespace {
@@ -247,6 +248,9 @@ FARPROC EntryPoint(const std::string& library, const std::string& name) {
   }
   if (library == "user32.dll" && name == "SetLayeredWindowAttributes") {
     return AsFarProc(&StandinSetLayeredWindowAttributes);
+  }
+  if (library == "kernel32.dll" && name == "SetProcessInformation") {
+    return AsFarProc(&SetProcessInformation);
   }
   return nullptr;
 }

@@ -24,8 +24,9 @@ void SetSystemVersion(const SystemVersion& version);
 
 // "dwmapi.dll" present or not; while absent LoadLibraryA answers nullptr.
 void SetDwmLibraryPresent(bool present);
-// "DwmIsCompositionEnabled", "DwmExtendFrameIntoClientArea" (dwmapi.dll) or
-// "SetLayeredWindowAttributes" (user32.dll): GetProcAddress answers nullptr.
+// "DwmIsCompositionEnabled", "DwmExtendFrameIntoClientArea" (dwmapi.dll),
+// "SetLayeredWindowAttributes" (user32.dll) or "SetProcessInformation"
+// (kernel32.dll, as before Windows 8): GetProcAddress answers nullptr.
 void RemoveEntryPoint(const std::string& name);
 // References that LoadLibraryA handed out and FreeLibrary has not taken back.
 int DwmLibraryReferences();

@@ -77,6 +77,15 @@ MMRESULT WINAPI midiOutClose(HMIDIOUT hmo);
 // runs on a thread of the timer's own.
 MMRESULT WINAPI timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
                              UINT fuEvent);
+// The system timer's finest period while at least one request asks for it:
+// periods from 1 ms on are granted (TIMERR_NOERROR), shorter ones refused
+// (TIMERR_NOCANDO). Each granted begin is undone by one end with the same
+// period; an end without a begin of that period is refused.
+inline constexpr MMRESULT TIMERR_NOERROR = 0;
+inline constexpr MMRESULT TIMERR_NOCANDO = 97;
+MMRESULT WINAPI timeBeginPeriod(UINT uPeriod);
+MMRESULT WINAPI timeEndPeriod(UINT uPeriod);
+
 // Once it has returned no callback of that timer starts; whether it waits for
 // one in progress is a switch of TimerControl.h, because Windows promises no wait.
 MMRESULT WINAPI timeKillEvent(UINT uTimerID);

@@ -14,6 +14,7 @@ namespace {
 // library and can never be mistaken for a window or a kernel object.
 char dwmMarker;
 char user32Marker;
+char kernel32Marker;
 
 HMODULE Handle(char& marker) {
   return reinterpret_cast<HMODULE>(&marker);
@@ -69,6 +70,9 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   if (name == "user32.dll") {
     return Handle(user32Marker);
   }
+  if (name == "kernel32.dll") {
+    return Handle(kernel32Marker);
+  }
   Libraries& libraries = Libraries::Instance();
   std::lock_guard lock(libraries.mutex);
   if (name != "dwmapi.dll" || !libraries.dwmPresent) {
@@ -83,6 +87,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
   const std::string name = Lower(lpModuleName);
   if (name == "user32.dll") {
     return Handle(user32Marker);
+  }
+  if (name == "kernel32.dll") {
+    return Handle(kernel32Marker);
   }
   Libraries& libraries = Libraries::Instance();
   std::lock_guard lock(libraries.mutex);
@@ -101,6 +108,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     library = "dwmapi.dll";
   } else if (hModule == Handle(user32Marker)) {
     library = "user32.dll";
+  } else if (hModule == Handle(kernel32Marker)) {
+    library = "kernel32.dll";
   } else {
     return nullptr;
   }
@@ -119,7 +128,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
-  if (hLibModule == Handle(user32Marker)) {
+  if (hLibModule == Handle(user32Marker) || hLibModule == Handle(kernel32Marker)) {
     return TRUE;
   }
   Libraries& libraries = Libraries::Instance();

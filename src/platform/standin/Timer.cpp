@@ -21,6 +21,7 @@
 #include "platform/standin/Kernel.h"
 #include "platform/standin/Mmsystem.h"
 #include "platform/standin/TimerControl.h"
+#include "platform/standin/TimerPeriod.h"
 
 namespace {
 
@@ -298,6 +299,8 @@ void ResetTimers() {
   registry.manual = false;
   registry.dispatchHook.reset();
   registry.sleeps.clear();
+  guard.unlock();
+  detail::ResetTimerPeriods();
 }
 
 }  // namespace standin

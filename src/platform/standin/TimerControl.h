@@ -53,8 +53,23 @@ struct SleepCall {
 // Every Sleep made on any thread, in the order the calls began.
 std::vector<SleepCall> SleepCalls();
 
+struct TimerPeriodCall {
+  bool begin;  // timeBeginPeriod, else timeEndPeriod
+  UINT period;
+  MMRESULT result;
+};
+
+// true: timeBeginPeriod answers TIMERR_NOCANDO, as a system that cannot give
+// the period, until switched back.
+void SetTimerPeriodsRefused(bool refused);
+
+// Every timeBeginPeriod and timeEndPeriod on any thread, in order.
+std::vector<TimerPeriodCall> TimerPeriodCalls();
+// The periods begun and not yet ended, one entry per granted begin.
+std::vector<UINT> TimerPeriodsInForce();
+
 // Kills every timer (waiting for callbacks in progress), forgets the Sleep
-// calls and the dispatch hook, and switches back to threaded, accepting,
+// calls, the timer periods and the dispatch hook, and switches back to threaded, accepting,
 // waiting timers. Not from inside a timer callback.
 void ResetTimers();
 
