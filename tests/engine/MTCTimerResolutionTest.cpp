@@ -9,28 +9,14 @@
 #include <vector>
 
 #include "engine/MTCClass.h"
+#include "engine/SimulatedGenerator.h"
 #include "platform/PerformanceClock.h"
-#include "platform/standin/KernelControl.h"
-#include "platform/standin/MidiControl.h"
 #include "platform/standin/TimerControl.h"
 
 namespace {
 
-class GeneratorTimerResolution : public testing::Test {
+class GeneratorTimerResolution : public GeneratorOnSimulatedTime {
  protected:
-  void SetUp() override {
-    standin::ResetKernel();
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::SetMidiOutDevices({{"Out 0"}});
-    standin::SetTimersManual(true);
-  }
-  void TearDown() override {
-    standin::ResetTimers();
-    standin::ResetMidiOut();
-    standin::ResetKernel();
-  }
-
   static std::size_t PeriodsInForce() { return standin::TimerPeriodsInForce().size(); }
 
   // Every request was ended by its pair: begins and ends alternate.
