@@ -173,17 +173,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < played.Samples.size(); i += played.Channels) {
     left.push_back(played.Samples[i]);
   }
-  auto heardUs = [&](double sample) {
-    double fromSample = 0;
-    double fromUs = static_cast<double>(played.FirstSampleUs);
-    for (const auto& [at, us] : played.Restarts) {
-      if (static_cast<double>(at) <= sample) {
-        fromSample = static_cast<double>(at);
-        fromUs = static_cast<double>(us);
-      }
-    }
-    return fromUs + (sample - fromSample) * 1e6 / (48000 * kCardRatio);
-  };
+
   const std::vector<TDecodedLtc> frames = DecodeLtc(left, kRate);
   std::vector<double> edges;
   std::vector<std::pair<double, double> > trend;  // (minutes, error ms) in the longest run
@@ -194,7 +184,7 @@ int main(int argc, char** argv) {
   std::int64_t expected = frames.empty() ? 0 : 1;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::optional<double> edge = RisingEdgeNear(left, frames[i].StartSample);
-    const double atUs = edge ? heardUs(*edge) : heardUs(static_cast<double>(frames[i].StartSample));
+    const double atUs = played.HeardUs(edge ? *edge : static_cast<double>(frames[i].StartSample));
     const TFollowTarget* line = nullptr;
     for (const auto& [from, target] : lines) {
       if (static_cast<double>(from) - 400'000 <= atUs) {

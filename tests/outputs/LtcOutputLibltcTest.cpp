@@ -34,19 +34,6 @@ class LtcOutputTest : public testing::Test {
     return samples;
   }
 
-  // When the device played a sample, on our clock.
-  static double PerfUsOfSample(const standin::WavePlayback& played, double sample) {
-    double fromSample = 0;
-    double fromUs = static_cast<double>(played.FirstSampleUs);
-    for (const auto& [at, us] : played.Restarts) {
-      if (static_cast<double>(at) <= sample) {
-        fromSample = static_cast<double>(at);
-        fromUs = static_cast<double>(us);
-      }
-    }
-    return fromUs + (sample - fromSample) * 1e6 / (48000 * kRatio);
-  }
-
   static bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     for (int waited = 0; waited < milliseconds; waited += 10) {
       if (condition()) {
@@ -84,7 +71,7 @@ TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
     }
     const std::optional<double> edge = RisingEdgeNear(right, frames[i].StartSample);
     ASSERT_TRUE(edge.has_value());
-    const double heardUs = PerfUsOfSample(played, *edge);
+    const double heardUs = played.HeardUs(*edge);
     // The show reaches the frame's start then, and the offset puts it later.
     const double showEdgeUs =
         static_cast<double>(anchorUs) +

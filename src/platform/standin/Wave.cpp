@@ -44,6 +44,15 @@ class WaveTable {
     return found == open.end() ? nullptr : found->second.get();
   }
 
+  // The open device of a handle, played up to now; nullptr for none.
+  OpenWave* Playing(HWAVEOUT handle) {
+    OpenWave* wave = Find(handle);
+    if (wave != nullptr) {
+      Advance(*wave);
+    }
+    return wave;
+  }
+
   // Lets the device play what its clock allows up to now.
   void Advance(OpenWave& wave) {
     if (!wave.running) {
@@ -75,6 +84,20 @@ class WaveTable {
     }
   }
 };
+
+// The open device of a handle with a header record that can be used, or the
+// error the call answers for them; with the table's lock held.
+MMRESULT CheckHeader(WaveTable& table, HWAVEOUT hwo, const WAVEHDR* pwh, UINT cbwh,
+                     OpenWave*& wave) {
+  wave = table.Find(hwo);
+  if (wave == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (pwh == nullptr || cbwh < sizeof(WAVEHDR)) {
+    return MMSYSERR_INVALPARAM;
+  }
+  return MMSYSERR_NOERROR;
+}
 
 }  // namespace
 
@@ -133,6 +156,8 @@ MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMATEX*
   table.open.emplace(handle, std::move(wave));
   table.playback = {};
   table.playback.Channels = pwfx->nChannels;
+  table.playback.SampleRate = pwfx->nSamplesPerSec;
+  table.playback.ClockRatio = info.ClockRatio;
   *phwo = handle;
   return MMSYSERR_NOERROR;
 }
@@ -140,10 +165,11 @@ MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMATEX*
 MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  if (table.Find(hwo) == nullptr) {
-    return MMSYSERR_INVALHANDLE;
+  OpenWave* wave = nullptr;
+  if (const MMRESULT checked = CheckHeader(table, hwo, pwh, cbwh, wave); checked != 0) {
+    return checked;
   }
-  if (pwh == nullptr || cbwh < sizeof(WAVEHDR) || pwh->lpData == nullptr) {
+  if (pwh->lpData == nullptr) {
     return MMSYSERR_INVALPARAM;
   }
   pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_PREPARED;
@@ -153,12 +179,9 @@ MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
 MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  OpenWave* wave = table.Find(hwo);
-  if (wave == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (pwh == nullptr || cbwh < sizeof(WAVEHDR)) {
-    return MMSYSERR_INVALPARAM;
+  OpenWave* wave = nullptr;
+  if (const MMRESULT checked = CheckHeader(table, hwo, pwh, cbwh, wave); checked != 0) {
+    return checked;
   }
   if ((pwh->dwFlags & WHDR_PREPARED) == 0) {
     return WAVERR_UNPREPARED;
@@ -189,12 +212,9 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
 MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  OpenWave* wave = table.Find(hwo);
-  if (wave == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (pwh == nullptr || cbwh < sizeof(WAVEHDR)) {
-    return MMSYSERR_INVALPARAM;
+  OpenWave* wave = nullptr;
+  if (const MMRESULT checked = CheckHeader(table, hwo, pwh, cbwh, wave); checked != 0) {
+    return checked;
   }
   table.Advance(*wave);
   if (pwh->dwFlags & WHDR_INQUEUE) {
@@ -207,14 +227,13 @@ MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
 MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  OpenWave* wave = table.Find(hwo);
+  OpenWave* wave = table.Playing(hwo);
   if (wave == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
   if (pmmt == nullptr || cbmmt < sizeof(MMTIME) || pmmt->wType != TIME_SAMPLES) {
     return MMSYSERR_INVALPARAM;
   }
-  table.Advance(*wave);
   pmmt->u.sample = static_cast<DWORD>(wave->played);
   return MMSYSERR_NOERROR;
 }
@@ -222,11 +241,10 @@ MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt) {
 MMRESULT WINAPI waveOutReset(HWAVEOUT hwo) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  OpenWave* wave = table.Find(hwo);
+  OpenWave* wave = table.Playing(hwo);
   if (wave == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  table.Advance(*wave);
   for (WAVEHDR* header : wave->queue) {
     header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
   }
@@ -240,11 +258,10 @@ MMRESULT WINAPI waveOutReset(HWAVEOUT hwo) {
 MMRESULT WINAPI waveOutClose(HWAVEOUT hwo) {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  OpenWave* wave = table.Find(hwo);
+  OpenWave* wave = table.Playing(hwo);
   if (wave == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  table.Advance(*wave);
   if (!wave->queue.empty()) {
     return WAVERR_STILLPLAYING;
   }

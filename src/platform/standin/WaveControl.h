@@ -35,6 +35,22 @@ struct WavePlayback {
   // Each time the device ran dry and started again: the sample index and
   // the moment of the restart.
   std::vector<std::pair<std::size_t, std::int64_t>> Restarts;
+  DWORD SampleRate = 0;
+  double ClockRatio = 1.0;
+
+  // When the device played a sample (a sample frame, with its fraction), on
+  // the performance counter in microseconds.
+  double HeardUs(double sample) const {
+    double fromSample = 0;
+    double fromUs = static_cast<double>(FirstSampleUs);
+    for (const auto& [at, us] : Restarts) {
+      if (static_cast<double>(at) <= sample) {
+        fromSample = static_cast<double>(at);
+        fromUs = static_cast<double>(us);
+      }
+    }
+    return fromUs + (sample - fromSample) * 1e6 / (SampleRate * ClockRatio);
+  }
 };
 
 // What the last device opened has played as of the program's last wave
