@@ -79,6 +79,25 @@ TEST_F(DeskOutputsWiring, ArtNetFromTheSettingsSendsTheTimeCodesFrames) {
   headless::CloseForm(tb);
 }
 
+// The MIDI time code's own offset comes on top of the start delay: 200 ms
+// and 300 ms start it as a delay of 500 ms would.
+TEST_F(DeskOutputsWiring, TheMidiOffsetAddsToTheStartDelay) {
+  WriteIni(
+      "[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=10\r\n"
+      "1=10\r\n2=0\r\n3=200\r\n[Extensions]\r\nMidiOffset=300\r\n");
+  OpenPlayer();
+  TTB& tb = Start();
+  EXPECT_EQ(tb.eDelay->GetText(), "200");
+  const auto clicked = standin::ElapsedMilliseconds();
+  headless::Click(*tb.bPlayPause);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].at - clicked, 0u);
+  // The first piece leaves a quarter frame (10 ms) after the timer's start.
+  EXPECT_EQ(standin::ElapsedMilliseconds() - clicked, 490u);
+  EXPECT_TRUE(tb.GetMTC()->IsRunning());
+  headless::CloseForm(tb);
+}
+
 TEST_F(DeskOutputsWiring, AnAddressThatIsNoneAndAFailingNetworkAreShown) {
   WriteIni(IniWithExtensions("ArtNet=1\r\nArtNetAddress=desk\r\n"));
   OpenPlayer();
