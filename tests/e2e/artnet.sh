@@ -20,7 +20,8 @@ rm -f "$MIDI_LOG" "$PACKETS"
 printf '[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=40\r\n1=40\r\n2=0\r\n3=0\r\n[Extensions]\r\nArtNet=1\r\nArtNetAddress=127.0.0.1\r\nArtNetPort=%s\r\nArtNetStream=5\r\n' \
   "$port" >"$DRIVE_C/mtc.ini"
 
-# The desk: every datagram with the moment it came, one line each.
+# The desk: every datagram with the moment it came, one line each, on the
+# clock of Wine's performance counter (CLOCK_MONOTONIC_RAW), as the MIDI log.
 python3 -u - "$port" "$PACKETS" <<'PY' &
 import socket, sys, time
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -32,7 +33,7 @@ with open(sys.argv[2], "w") as out:
             data = s.recv(1500)
         except socket.timeout:
             break
-        out.write("%d %s\n" % (time.monotonic_ns() // 1000, data.hex()))
+        out.write("%d %s\n" % (time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000, data.hex()))
         out.flush()
 PY
 desk=$!
@@ -92,6 +93,16 @@ last_packet=$(tail -1 <<<"$sent" | cut -d' ' -f1)
 check_eq "artnet: the Stop's packet is the window's time" "$(child_text "$MAIN" "${TIME[@]}")" \
   "$last_packet"
 check_eq "artnet: the Stop rewinds the desk too" "00:00:00:00" "$last_packet"
+# On the clock of the MIDI log: each packet as the MIDI time code begins the
+# same frame (quarter frame 0): within a few ms, with room for a shared
+# machine (the goal of 2 ms is a benchmark's to measure, not this check's).
+"$here/artnet-vs-midi.py" "$MIDI_LOG" "$PACKETS" | tee "$OUT_DIR/artnet-vs-midi.txt"
+matched=$(sed -n 's/^artnet_matched: //p' "$OUT_DIR/artnet-vs-midi.txt")
+p50_us=$(awk '/^artnet_vs_midi_p50_ms/ { printf "%d", $2 * 1000 }' "$OUT_DIR/artnet-vs-midi.txt")
+p90_us=$(awk '/^artnet_vs_midi_p90_ms/ { printf "%d", $2 * 1000 }' "$OUT_DIR/artnet-vs-midi.txt")
+check "artnet: packets matched to the MIDI log's frames (${matched:-0})" test "${matched:-0}" -ge 40
+check_near "artnet: the median packet against the MIDI frame, us" 0 5000 "${p50_us:-none}"
+check_near "artnet: 90 % of packets against the MIDI frame, us" 0 10000 "${p90_us:-none}"
 
 xdotool key --window "$(x_window "$MAIN")" alt+F4 2>/dev/null
 wait_until 10 gone "$program" || true
