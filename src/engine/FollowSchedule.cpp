@@ -23,8 +23,10 @@ std::int64_t TFollowTarget::MomentOf(std::int64_t timeCodeUs) const {
   return AnchorUs + std::llround(static_cast<double>(timeCodeUs - AnchorTimeCodeUs) / Rate);
 }
 
-TFollowSchedule::TFollowSchedule(TFrameRate rate, const TMTCTime& announced)
-    : FRate(rate), FCycleFrame(FrameNumber(announced, rate)) {}
+TFollowSchedule::TFollowSchedule(TFrameRate rate, const TMTCTime& cycle, std::uint8_t nextPiece)
+    : FRate(rate),
+      FCycleFrame(FrameNumber(cycle, rate)),
+      FPiece(static_cast<std::uint8_t>(nextPiece % kPieces)) {}
 
 TMTCTime TFollowSchedule::CycleTime() const {
   return TimeOfFrameNumber(FCycleFrame, FRate);
@@ -47,6 +49,7 @@ TFollowStep TFollowSchedule::JumpTo(std::int64_t timeCodeUs, std::int64_t nowUs)
   FCycleFrame = FrameNumberAtTicks(timeCodeUs, FRate, kMicroseconds);
   FPiece = 0;
   FLastSentUs = INT64_MIN / 2;
+  FLastJumpUs = nowUs;
   TFollowStep step;
   step.Kind = TFollowStep::TKind::FullFrame;
   step.Time = CycleTime();
@@ -54,18 +57,44 @@ TFollowStep TFollowSchedule::JumpTo(std::int64_t timeCodeUs, std::int64_t nowUs)
   return step;
 }
 
+TFollowStep TFollowSchedule::RelocateTo(std::int64_t timeCodeUs, std::int64_t nowUs) {
+  const std::int64_t allowedUs = FLastJumpUs + RelocateGapUs;
+  if (nowUs < allowedUs) {
+    // Nothing goes out meanwhile: a piece of the old line would only be
+    // contradicted by the full frame.
+    TFollowStep step;
+    step.WakeUs = allowedUs;
+    return step;
+  }
+  FRelocate = false;
+  return JumpTo(timeCodeUs, nowUs);
+}
+
+TFollowStep TFollowSchedule::Locate(std::int64_t timeCodeUs, std::int64_t nowUs) {
+  TFollowStep step = RelocateTo(timeCodeUs, nowUs);
+  if (step.Kind == TFollowStep::TKind::FullFrame) {
+    // No piece follows: the next full frame starts the cycle over anyway.
+    step.WakeUs = nowUs + RelocateGapUs;
+  }
+  return step;
+}
+
 TFollowStep TFollowSchedule::Step(const TFollowTarget& target, std::int64_t nowUs) {
   // The time code never goes below 00:00:00:00: while the delay runs it
   // waits there.
   const std::int64_t wanted = std::max<std::int64_t>(target.TimeCodeUsAt(nowUs), 0);
+  const bool running = target.Running && target.Rate > 0.0;
+  if (running &&
+      (target.Rate < SlowestQuarterFrameRate || target.Rate > FastestQuarterFrameRate)) {
+    return Locate(wanted, nowUs);
+  }
   const std::int64_t next = NextPieceTimeCodeUs();
   if (FRelocate || std::llabs(next - wanted) > FrameUs()) {
-    FRelocate = false;
-    return JumpTo(wanted, nowUs);
+    return RelocateTo(wanted, nowUs);
   }
   TFollowStep step;
   step.WakeUs = nowUs + HoldPollUs;
-  if (!target.Running || target.Rate <= 0.0) {
+  if (!running) {
     return step;
   }
   const std::int64_t spacing = QuarterUs() / 2;

@@ -2,8 +2,12 @@
 // What the time code sends while it follows a clock outside it (the player's
 // position minus the start delay): each quarter frame at the moment that
 // clock reaches the time the piece stands for, a full frame when the clock
-// jumps, nothing while it holds. Plain arithmetic on microseconds of our
-// high-resolution clock, so every rule can be tested without a timer.
+// jumps, nothing while it holds. Receivers take quarter frames only near
+// normal speed (Ardour from 93 % to 107 %): outside it the time code is a
+// full frame of the clock's time every RelocateGapUs and no quarter frames.
+// However often the clock jumps, full frames come at most every
+// RelocateGapUs. Plain arithmetic on microseconds of our high-resolution
+// clock, so every rule can be tested without a timer.
 #include <cstdint>
 
 #include "engine/TimeCode.h"
@@ -37,12 +41,19 @@ struct TFollowStep {
 
 class TFollowSchedule {
  public:
-  // A held time code farther than this from where it should be is moved;
-  // closer, the pieces come a little early or late instead.
+  // How often a held time code is compared with where it should be.
   static constexpr std::int64_t HoldPollUs = 10'000;
+  // The least time between two full frames: a clock that jumps at every
+  // report must not flood the receivers with relocations.
+  static constexpr std::int64_t RelocateGapUs = 250'000;
+  // The rates at which quarter frames go out.
+  static constexpr double SlowestQuarterFrameRate = 0.93;
+  static constexpr double FastestQuarterFrameRate = 1.07;
 
-  // The stream goes on from the frame announced last, piece 0 next.
-  TFollowSchedule(TFrameRate rate, const TMTCTime& announced);
+  // The stream goes on from the cycle in progress: its time and the piece it
+  // sends next (0 and the frame announced last when none is under way), so
+  // that taking over from the free stream cuts no cycle short.
+  TFollowSchedule(TFrameRate rate, const TMTCTime& cycle, std::uint8_t nextPiece = 0);
 
   // What to send at nowUs: at most one message per call. After a full frame
   // the next call, at once, sends piece 0 of the new time.
@@ -61,6 +72,10 @@ class TFollowSchedule {
   std::int64_t FrameUs() const;
   std::int64_t QuarterUs() const;
   TFollowStep JumpTo(std::int64_t timeCodeUs, std::int64_t nowUs);
+  // A jump that waits until RelocateGapUs after the last.
+  TFollowStep RelocateTo(std::int64_t timeCodeUs, std::int64_t nowUs);
+  // Off normal speed: a full frame of the clock's time every RelocateGapUs.
+  TFollowStep Locate(std::int64_t timeCodeUs, std::int64_t nowUs);
 
   TFrameRate FRate;
   std::int64_t FCycleFrame = 0;
@@ -69,4 +84,6 @@ class TFollowSchedule {
   // When the last quarter frame left; pieces never come closer than half a
   // period, so a late stream catches up without a burst.
   std::int64_t FLastSentUs = INT64_MIN / 2;
+  // When the last full frame left.
+  std::int64_t FLastJumpUs = INT64_MIN / 2;
 };

@@ -347,8 +347,9 @@ void TMTC::Follow(const TFollowTarget& target) {
   StopTimer();
   std::lock_guard guard(FTickLock);
   if (!FFollow) {
-    FFollow.emplace(FRate, FTime);
-    FPiece = 0;
+    // Following takes the cycle in progress over, so that no receiver sees
+    // it cut short.
+    FFollow.emplace(FRate, FPiece == 0 ? FTime : FCycleTime, FPiece);
   }
   FFollow->Target = target;
   StartTickTimer(*FFollow);
@@ -372,8 +373,9 @@ void TMTC::StopFollowing() {
   StopTimer();
   std::lock_guard guard(FTickLock);
   FFollow.reset();
-  // The free generator goes on from a whole cycle at the time reached.
-  FPiece = 0;
+  // The free generator goes on with the cycle in progress (its time and next
+  // piece are kept as the free stream keeps them), so that no receiver sees
+  // it cut short.
   FLeftOff = FTime;
 }
 

@@ -88,7 +88,8 @@ class TMTC : public TMidi {
   void Follow(const TFollowTarget& target);
   // The next wake moves to the target at once with a full frame ("Sync").
   void Relocate();
-  // Back to the free-running generator, stopped at the time reached.
+  // Back to the free-running generator, stopped at the time reached; a
+  // cycle under way goes on where it stands at the next start.
   void StopFollowing();
   bool IsFollowing() const;
 

@@ -67,7 +67,8 @@ class TDueSchedule final : public IQuarterFrameSchedule {
 // every millisecond: a full frame and its piece 0 go out in one wake.
 class TFollowingSchedule final : public IQuarterFrameSchedule {
  public:
-  TFollowingSchedule(TFrameRate rate, const TMTCTime& announced) : Schedule(rate, announced) {}
+  TFollowingSchedule(TFrameRate rate, const TMTCTime& cycle, std::uint8_t nextPiece = 0)
+      : Schedule(rate, cycle, nextPiece) {}
 
   TFollowStep Step(std::int64_t nowUs) override { return Schedule.Step(Target, nowUs); }
   std::uint32_t WakePeriodMs() const override { return TDueSchedule::PeriodMs; }

@@ -1,5 +1,6 @@
 #include "transport/PlayerFollower.h"
 
+#include "platform/PerformanceClock.h"
 #include "transport/FollowTarget.h"
 
 void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
@@ -16,16 +17,21 @@ void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
       FFollowing = false;
     }
     FLastState = TPlayerState::Unknown;
+    ForgetJumps();
     return;
   }
   FAnswers = true;
   const TPlayerState state = snapshot.Clock.State;
   switch (state) {
     case TPlayerState::Playing:
-    case TPlayerState::Paused:
-      FMTC.Follow(FollowTargetOf(snapshot.Clock, FDelayMs));
+    case TPlayerState::Paused: {
+      const std::int64_t nowUs = PerformanceMicroseconds();
+      NoteJumps(snapshot.Clock.JumpSerial, nowUs);
+      const TFollowTarget target = FollowTargetOf(snapshot.Clock, FDelayMs);
+      FMTC.Follow(FUnsteady ? HeldAt(target, nowUs) : target);
       FFollowing = true;
       break;
+    }
     case TPlayerState::Stopped:
       // Only a stop seen happen: a player found stopped leaves the time code
       // as it is.
@@ -33,6 +39,7 @@ void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
         FMTC.StopAndZero();
       }
       FFollowing = false;
+      ForgetJumps();
       break;
     case TPlayerState::Unknown:
       break;
@@ -44,4 +51,27 @@ void TPlayerFollower::Forget() {
   FAnswers = false;
   FLastState = TPlayerState::Unknown;
   FFollowing = false;
+  ForgetJumps();
+}
+
+void TPlayerFollower::NoteJumps(std::uint32_t jumpSerial, std::int64_t nowUs) {
+  if (FHaveJumpSerial && jumpSerial != FJumpSerial) {
+    FJumpsUs.push_back(nowUs);
+  }
+  FHaveJumpSerial = true;
+  FJumpSerial = jumpSerial;
+  while (!FJumpsUs.empty() && FJumpsUs.front() <= nowUs - JumpWindowUs) {
+    FJumpsUs.pop_front();
+  }
+  if (FJumpsUs.size() > static_cast<std::size_t>(MostJumpsOfASteadyPlayer)) {
+    FUnsteady = true;
+  } else if (FJumpsUs.empty()) {
+    FUnsteady = false;
+  }
+}
+
+void TPlayerFollower::ForgetJumps() {
+  FHaveJumpSerial = false;
+  FJumpsUs.clear();
+  FUnsteady = false;
 }

@@ -7,12 +7,19 @@
 //
 // Not thread-safe by itself: the transport calls it under its one lock.
 #include <cstdint>
+#include <deque>
 
 #include "engine/MTCClass.h"
 #include "player/VlcWeb.h"
 
 class TPlayerFollower {
  public:
+  // More jumps than this within JumpWindowUs make the position unsteady; it
+  // is steady again after JumpWindowUs without one. A seek or two, a new
+  // medium, are no reason to doubt the player.
+  static constexpr int MostJumpsOfASteadyPlayer = 3;
+  static constexpr std::int64_t JumpWindowUs = 2'000'000;
+
   explicit TPlayerFollower(TMTC& mtc) : FMTC(mtc) {}
 
   // One snapshot after another, of one remote.
@@ -27,6 +34,8 @@ class TPlayerFollower {
   // Whether the remote answers, so that the buttons speak to the player
   // through it rather than by key strokes.
   bool Answers() const { return FAnswers; }
+  // The player's reports make no steady line: the time code holds.
+  bool PositionJumps() const { return FUnsteady; }
 
  private:
   TMTC& FMTC;
@@ -34,4 +43,13 @@ class TPlayerFollower {
   bool FAnswers = false;
   TPlayerState FLastState = TPlayerState::Unknown;
   bool FFollowing = false;
+  // Notes each new jump of the player's position at nowUs and decides
+  // whether the position is steady.
+  void NoteJumps(std::uint32_t jumpSerial, std::int64_t nowUs);
+  void ForgetJumps();
+  bool FHaveJumpSerial = false;
+  std::uint32_t FJumpSerial = 0;
+  // The moments of the jumps within the last JumpWindowUs.
+  std::deque<std::int64_t> FJumpsUs;
+  bool FUnsteady = false;
 };

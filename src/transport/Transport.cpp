@@ -178,6 +178,11 @@ bool TTransport::FollowsPlayer() const {
   return FollowsPlayerLocked();
 }
 
+bool TTransport::PlayerPositionJumps() const {
+  std::lock_guard guard(FLock);
+  return FRemote != nullptr && FFollower.PositionJumps();
+}
+
 bool TTransport::FollowsPlayerLocked() const {
   return FRemote != nullptr && FFollower.Answers();
 }

@@ -83,6 +83,8 @@ class TTransport {
   TVLCWeb* Remote() const { return FRemote.get(); }
   // The remote answers: the buttons speak to the player through it.
   bool FollowsPlayer() const;
+  // The player's position makes no steady line: the time code holds.
+  bool PlayerPositionJumps() const;
 
  private:
   void OnSnapshot(std::uint64_t remote, const TVlcWebSnapshot& snapshot);

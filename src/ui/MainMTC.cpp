@@ -483,7 +483,8 @@ void TTB::ShowVlcStatus() {
   }
   const TVLCWeb* remote = GetVlcWeb();
   lVlcStatus->SetCaption(VlcStatusText(extensions.FollowVlc,
-                                       remote != nullptr ? remote->Snapshot() : TVlcWebSnapshot{}));
+                                       remote != nullptr ? remote->Snapshot() : TVlcWebSnapshot{},
+                                       FTransport != nullptr && FTransport->PlayerPositionJumps()));
 }
 
 void TTB::bVlcSettingsClick(TObject*) {

@@ -8,7 +8,7 @@ std::string WithDetail(const std::string& text, const std::string& detail) {
 
 }  // namespace
 
-std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot) {
+std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot, bool positionJumps) {
   if (!following) {
     return "aus";
   }
@@ -16,7 +16,7 @@ std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot) {
     case TVlcWebConnection::Connecting:
       return "VLC-Web: verbinde\x85";
     case TVlcWebConnection::Connected:
-      return "folgt VLC";
+      return positionJumps ? "VLC-Web: Position springt" : "folgt VLC";
     case TVlcWebConnection::Unreachable:
       return WithDetail("VLC-Web nicht erreichbar", snapshot.Detail);
     case TVlcWebConnection::Unauthorized:

@@ -6,8 +6,10 @@
 #include "player/VlcWeb.h"
 
 // "aus" when following is off, whatever the snapshot says: the window then
-// works by key strokes and a free-running time code.
-std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot);
+// works by key strokes and a free-running time code. positionJumps: the
+// player answers, but its position makes no steady line (the time code holds).
+std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot,
+                          bool positionJumps = false);
 
 // While following is on and the settings file names no port.
 inline constexpr char kVlcPortRefusedText[] = "VLC-Web: Port ung\xFCltig";

@@ -190,6 +190,106 @@ TEST(FollowSchedule, RelocateSendsAFullFrameEvenInStep) {
   }
 }
 
+// A target that jumps by a second every 30 ms, as a player whose reports
+// make no line: the schedule asked as the generator's waking timer does.
+TEST(FollowSchedule, FullFramesComeAtMostEveryQuarterSecondHoweverOftenTheClockJumps) {
+  TFollowSchedule schedule(TFrameRate::fr25, {});
+  std::vector<TSent> sent;
+  for (std::int64_t now = 0; now < 3'000'000; now += 1000) {
+    const std::int64_t jump = now / 30'000;
+    const TFollowTarget target = Playing(jump * 30'000, jump * 1'000'000);
+    for (int i = 0; i < 3; ++i) {
+      const TFollowStep step = schedule.Step(target, now);
+      if (step.Kind == TKind::Nothing) {
+        break;
+      }
+      sent.push_back({now, step});
+    }
+  }
+  std::vector<std::int64_t> fullFrames;
+  for (const TSent& s : sent) {
+    if (s.Step.Kind == TKind::FullFrame) {
+      fullFrames.push_back(s.Us);
+    }
+  }
+  ASSERT_GE(fullFrames.size(), 10u);
+  EXPECT_LE(fullFrames.size(), 13u);
+  for (std::size_t i = 1; i < fullFrames.size(); ++i) {
+    EXPECT_GE(fullFrames[i] - fullFrames[i - 1], TFollowSchedule::RelocateGapUs) << i;
+  }
+}
+
+TEST(FollowSchedule, SyncWaitsForTheQuarterSecondAfterTheLastFullFrame) {
+  TFollowSchedule schedule(TFrameRate::fr25, {});
+  RunSchedule(schedule, Playing(0, 60'000'000), 0, 100'000);
+  schedule.Relocate();
+  const auto sent = RunSchedule(schedule, Playing(0, 60'000'000), 100'000, 400'000);
+  std::vector<std::int64_t> fullFrames;
+  for (const TSent& s : sent) {
+    if (s.Step.Kind == TKind::FullFrame) {
+      fullFrames.push_back(s.Us);
+    }
+  }
+  EXPECT_EQ(fullFrames, std::vector<std::int64_t>{TFollowSchedule::RelocateGapUs});
+}
+
+// Receivers take quarter frames near normal speed only; elsewhere they get
+// the clock's time as a full frame four times a second.
+TEST(FollowSchedule, OffNormalSpeedTheTimeCodeIsAFullFrameEveryQuarterSecond) {
+  struct TCase {
+    double Rate;
+    bool QuarterFrames;
+  };
+  const TCase cases[] = {{0.25, false}, {0.5, false}, {0.92, false}, {0.93, true},
+                         {1.0, true},   {1.07, true}, {1.08, false}, {2.0, false},
+                         {4.0, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rate);
+    TFollowSchedule schedule(TFrameRate::fr25, {});
+    const TFollowTarget target = Playing(0, 10'000'000, c.Rate);
+    const auto sent = RunSchedule(schedule, target, 0, 2'000'000);
+    ASSERT_FALSE(sent.empty());
+    // The first full frame locates the receivers to the start.
+    EXPECT_EQ(sent[0].Step.Kind, TKind::FullFrame);
+    std::size_t fullFrames = 0;
+    std::size_t quarterFrames = 0;
+    for (const TSent& s : sent) {
+      if (s.Step.Kind == TKind::FullFrame) {
+        ++fullFrames;
+        // The followed clock's frame at that moment.
+        EXPECT_EQ(s.Step.Time,
+                  TimeCodeAtTicks(target.TimeCodeUsAt(s.Us), TFrameRate::fr25, 1'000'000));
+      } else {
+        ++quarterFrames;
+      }
+    }
+    if (c.QuarterFrames) {
+      EXPECT_EQ(fullFrames, 1u);
+      EXPECT_GT(quarterFrames, 180u);
+    } else {
+      EXPECT_EQ(quarterFrames, 0u);
+      EXPECT_EQ(fullFrames, 8u);
+      for (std::size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].Us - sent[i - 1].Us, TFollowSchedule::RelocateGapUs) << i;
+      }
+    }
+  }
+}
+
+TEST(FollowSchedule, TakesOverTheCycleInProgress) {
+  // The free stream sent pieces 0 to 2 of 00:00:04:00; the next is piece 3,
+  // due at 4 s and three quarters of a frame.
+  TFollowSchedule schedule(TFrameRate::fr25, TMTCTime{0, 0, 4, 0}, 3);
+  const auto sent = RunSchedule(schedule, Playing(0, 4'030'000), 0, 100'000);
+  ASSERT_GE(sent.size(), 6u);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i].Step.Kind, TKind::QuarterFrame) << i;
+    EXPECT_EQ(sent[i].Step.Piece, (i + 3) % 8) << i;
+  }
+  EXPECT_EQ(sent[0].Step.Time, (TMTCTime{0, 0, 4, 0}));
+  EXPECT_EQ(sent[5].Step.Time, (TMTCTime{0, 0, 4, 2}));
+}
+
 TEST(FollowSchedule, StartsFromTheFrameAnnouncedLast) {
   TFollowSchedule schedule(TFrameRate::fr25, TMTCTime{0, 0, 4, 0});
   EXPECT_EQ(schedule.CycleTime(), (TMTCTime{0, 0, 4, 0}));

@@ -34,6 +34,25 @@ TEST(FollowTarget, RunsAtThePlayersRate) {
   EXPECT_EQ(target.TimeCodeUsAt(67'000'000), 60'060'000);
 }
 
+TEST(FollowTarget, NeverARateThePlayerCannotHave) {
+  struct TCase {
+    double PlayerRate;
+    double Rate;
+  };
+  for (const TCase c : {TCase{32.0, 4.0}, TCase{4.5, 4.0}, TCase{4.0, 4.0}, TCase{2.0, 2.0},
+                        TCase{0.25, 0.25}, TCase{0.1, 0.25}}) {
+    SCOPED_TRACE(c.PlayerRate);
+    EXPECT_EQ(FollowTargetOf(Model(TPlayerState::Playing, 0.0, c.PlayerRate), 0).Rate, c.Rate);
+  }
+}
+
+TEST(FollowTarget, HeldWhereItStandsThen) {
+  const TFollowTarget held = HeldAt(FollowTargetOf(Model(TPlayerState::Playing, 10.0, 2.0), 0),
+                                    8'000'000);
+  EXPECT_FALSE(held.Running);
+  EXPECT_EQ(held.TimeCodeUsAt(50'000'000), 12'000'000);
+}
+
 TEST(FollowTarget, APausedPlayerHoldsAndAStoppedOneIsNotFollowed) {
   const TFollowTarget paused = FollowTargetOf(Model(TPlayerState::Paused, 42.0), 100);
   EXPECT_FALSE(paused.Running);

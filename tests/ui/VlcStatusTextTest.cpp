@@ -37,4 +37,13 @@ TEST(VlcStatusText, SaysTheModeAndTheStateOfTheLink) {
   }
 }
 
+TEST(VlcStatusText, APlayerWhosePositionJumpsIsShownAsSuch) {
+  TVlcWebSnapshot snapshot;
+  snapshot.Connection = TVlcWebConnection::Connected;
+  EXPECT_EQ(VlcStatusText(true, snapshot, true), "VLC-Web: Position springt");
+  EXPECT_EQ(VlcStatusText(false, snapshot, true), "aus");
+  snapshot.Connection = TVlcWebConnection::NoAnswer;
+  EXPECT_EQ(VlcStatusText(true, snapshot, true), "VLC-Web antwortet nicht");
+}
+
 }  // namespace

@@ -176,6 +176,17 @@ class StreamChecker {
     return AddFrames(time, kFramesPerCycle, options_.rate);
   }
 
+  // A full frame between the cycle's last piece and the next cycle: a
+  // receiver locates to it and drops the pieces it had.
+  bool FullFrameBefore(const Cycle& cycle, const Cycle* next) const {
+    const int after = cycle.pieces.back().line;
+    return std::any_of(fullFrames_.begin(), fullFrames_.end(),
+                       [after, next](const LoggedFullFrame& frame) {
+                         return frame.line > after &&
+                                (next == nullptr || frame.line < next->pieces.front().line);
+                       });
+  }
+
   // Silence after the cycle: a pause before the next quarter frame, or the end of the log.
   bool FollowedBySilence(const Cycle* next) const {
     return next == nullptr || next->pieces.front().interval.value_or(0) > options_.gapMicroseconds;
@@ -232,6 +243,8 @@ class StreamChecker {
         if (following && InResetWindow(*following)) {
           entry.notes.push_back("cut short by the stop or reset that follows: pieces " +
                                 PieceList(cycle));
+        } else if (FullFrameBefore(cycle, next)) {
+          entry.notes.push_back("cut short by a full frame: pieces " + PieceList(cycle));
         } else {
           entry.flags.push_back(
               {FlagKind::Pieces, "cut short by a new piece 0: pieces " + PieceList(cycle)});

@@ -26,7 +26,8 @@
 //   - a full frame announces a jump: receivers locate to it at once, and the
 //     next complete cycle spells its time or at most two frames after it,
 //     depending on where in the cycle it came; a cycle that was under way
-//     when it came still finishes with the time it latched before;
+//     when it came still finishes with the time it latched before, or is
+//     cut short by the full frame's new piece 0;
 //   - "Reset" zeroes the running time: the next cycle spells a time of at
 //     most two frames, depending on where in the cycle the reset came, with
 //     or without a full frame before it.
