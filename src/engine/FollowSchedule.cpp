@@ -84,8 +84,7 @@ TFollowStep TFollowSchedule::Step(const TFollowTarget& target, std::int64_t nowU
   // waits there.
   const std::int64_t wanted = std::max<std::int64_t>(target.TimeCodeUsAt(nowUs), 0);
   const bool running = target.Running && target.Rate > 0.0;
-  if (running &&
-      (target.Rate < SlowestQuarterFrameRate || target.Rate > FastestQuarterFrameRate)) {
+  if (running && (target.Rate < SlowestQuarterFrameRate || target.Rate > FastestQuarterFrameRate)) {
     return Locate(wanted, nowUs);
   }
   const std::int64_t next = NextPieceTimeCodeUs();

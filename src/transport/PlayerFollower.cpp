@@ -26,9 +26,14 @@ void TPlayerFollower::OnSnapshot(const TVlcWebSnapshot& snapshot) {
     case TPlayerState::Playing:
     case TPlayerState::Paused: {
       const std::int64_t nowUs = PerformanceMicroseconds();
+      const bool wasUnsteady = FUnsteady;
       NoteJumps(snapshot.Clock.JumpSerial, nowUs);
-      const TFollowTarget target = FollowTargetOf(snapshot.Clock, FDelayMs);
-      FMTC.Follow(FUnsteady ? HeldAt(target, nowUs) : target);
+      if (FUnsteady && !wasUnsteady) {
+        // Held where the time code was going before this jump, not sent
+        // after positions that the next report contradicts.
+        FHeld = HeldAt(FMTC.StreamLine().Line, nowUs);
+      }
+      FMTC.Follow(FUnsteady ? FHeld : FollowTargetOf(snapshot.Clock, FDelayMs));
       FFollowing = true;
       break;
     }

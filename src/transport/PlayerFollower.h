@@ -4,6 +4,10 @@
 // it pauses, so the time code holds; it stops, so the time code stops and
 // tells every receiver 00:00:00:00 as "Stop" does; the remote stops
 // answering, so the time code runs on free as it did before following.
+// A player whose position makes no steady line (it jumps again and again)
+// is not followed along its line: the time code holds where it was going
+// before the jump that showed it, until the jumps have ended, and the window
+// says so.
 //
 // Not thread-safe by itself: the transport calls it under its one lock.
 #include <cstdint>
@@ -52,4 +56,6 @@ class TPlayerFollower {
   // The moments of the jumps within the last JumpWindowUs.
   std::deque<std::int64_t> FJumpsUs;
   bool FUnsteady = false;
+  // What the time code holds to while the position is unsteady.
+  TFollowTarget FHeld;
 };

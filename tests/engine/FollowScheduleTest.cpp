@@ -240,9 +240,8 @@ TEST(FollowSchedule, OffNormalSpeedTheTimeCodeIsAFullFrameEveryQuarterSecond) {
     double Rate;
     bool QuarterFrames;
   };
-  const TCase cases[] = {{0.25, false}, {0.5, false}, {0.92, false}, {0.93, true},
-                         {1.0, true},   {1.07, true}, {1.08, false}, {2.0, false},
-                         {4.0, false}};
+  const TCase cases[] = {{0.25, false}, {0.5, false},  {0.92, false}, {0.93, true}, {1.0, true},
+                         {1.07, true},  {1.08, false}, {2.0, false},  {4.0, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Rate);
     TFollowSchedule schedule(TFrameRate::fr25, {});

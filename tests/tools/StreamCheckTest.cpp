@@ -239,12 +239,12 @@ TEST(StreamCheck, CycleCutShortWithoutAStopIsFlagged) {
 
 TEST(StreamCheck, CycleCutShortByAFullFrameIsNoted) {
   const TimeCode jumped{0, 1, 0, 0};
-  const Analysis analysis = Check(
-      LogBuilder().Run(kZero, 2).Pieces({0, 0, 0, 4}, 0, 2).FullFrame(jumped).Run(jumped, 2));
+  const Analysis analysis =
+      Check(LogBuilder().Run(kZero, 2).Pieces({0, 0, 0, 4}, 0, 2).FullFrame(jumped).Run(jumped, 2));
   EXPECT_FALSE(analysis.Flagged()) << ::testing::PrintToString(Flags(analysis));
-  EXPECT_EQ(Notes(analysis), (std::vector<std::string>{"cut short by a full frame: pieces 0 1 2",
-                                                       "full frame",
-                                                       "jump announced by a full frame"}));
+  EXPECT_EQ(Notes(analysis),
+            (std::vector<std::string>{"cut short by a full frame: pieces 0 1 2", "full frame",
+                                      "jump announced by a full frame"}));
 }
 
 class StreamCheckResetTest : public ::testing::TestWithParam<int> {};

@@ -47,8 +47,8 @@ TEST(FollowTarget, NeverARateThePlayerCannotHave) {
 }
 
 TEST(FollowTarget, HeldWhereItStandsThen) {
-  const TFollowTarget held = HeldAt(FollowTargetOf(Model(TPlayerState::Playing, 10.0, 2.0), 0),
-                                    8'000'000);
+  const TFollowTarget held =
+      HeldAt(FollowTargetOf(Model(TPlayerState::Playing, 10.0, 2.0), 0), 8'000'000);
   EXPECT_FALSE(held.Running);
   EXPECT_EQ(held.TimeCodeUsAt(50'000'000), 12'000'000);
 }

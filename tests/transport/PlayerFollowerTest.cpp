@@ -46,6 +46,55 @@ TEST_F(PlayerFollowerTest, APlayingPlayerIsFollowedLessTheDelay) {
   EXPECT_EQ(mtc.GetTime().Seconds, 0);
 }
 
+TEST_F(PlayerFollowerTest, APlayerThatJumpsAgainAndAgainIsHeldUntilItIsSteady) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  std::uint32_t serial = 1;
+  const auto report = [&](double seconds) {
+    TVlcWebSnapshot snapshot = Snapshot(TPlayerState::Playing, seconds);
+    snapshot.Clock.JumpSerial = serial;
+    follower.OnSnapshot(snapshot);
+  };
+  report(10.0);
+  Run(mtc, 300);
+  // Seeks, as many as a steady player makes within the window: followed.
+  for (int seek = 1; seek <= TPlayerFollower::MostJumpsOfASteadyPlayer; ++seek) {
+    ++serial;
+    report(seek * 60.0);
+    EXPECT_FALSE(follower.PositionJumps()) << seek;
+    Run(mtc, 300);
+  }
+  // One more within the window: the position makes no line.
+  ++serial;
+  report(500.0);
+  EXPECT_TRUE(follower.PositionJumps());
+  Run(mtc, 300);
+  std::size_t held = standin::SentMidiMessages().size();
+  // Where the time code was going before that jump: the last seek's 3 min.
+  const TMTCTime heldAt = mtc.GetTime();
+  EXPECT_EQ(heldAt.Minutes, 3);
+  EXPECT_EQ(heldAt.Seconds, 0);
+  for (int poll = 0; poll < 50; ++poll) {
+    report(500.3 + poll * 0.03);
+    Run(mtc, 30);
+  }
+  // 1.5 s without a jump: still held.
+  EXPECT_TRUE(follower.PositionJumps());
+  EXPECT_EQ(mtc.GetTime(), heldAt);
+  EXPECT_EQ(standin::SentMidiMessages().size(), held);
+  for (int poll = 0; poll < 20; ++poll) {
+    report(501.8 + poll * 0.03);
+    Run(mtc, 30);
+  }
+  EXPECT_FALSE(follower.PositionJumps());
+  held = standin::SentMidiMessages().size();
+  Run(mtc, 500);
+  // Followed again: to the player's position, with the stream.
+  EXPECT_GT(standin::SentMidiMessages().size(), held + 40);
+  EXPECT_EQ(mtc.GetTime().Minutes, 8);
+  EXPECT_EQ(mtc.GetTime().Seconds, 22);
+}
+
 TEST_F(PlayerFollowerTest, AStopSeenHappenStopsAndZeroesTheTimeCode) {
   TMTC mtc(0);
   TPlayerFollower follower(mtc);

@@ -180,11 +180,10 @@ class StreamChecker {
   // receiver locates to it and drops the pieces it had.
   bool FullFrameBefore(const Cycle& cycle, const Cycle* next) const {
     const int after = cycle.pieces.back().line;
-    return std::any_of(fullFrames_.begin(), fullFrames_.end(),
-                       [after, next](const LoggedFullFrame& frame) {
-                         return frame.line > after &&
-                                (next == nullptr || frame.line < next->pieces.front().line);
-                       });
+    return std::any_of(
+        fullFrames_.begin(), fullFrames_.end(), [after, next](const LoggedFullFrame& frame) {
+          return frame.line > after && (next == nullptr || frame.line < next->pieces.front().line);
+        });
   }
 
   // Silence after the cycle: a pause before the next quarter frame, or the end of the log.
