@@ -82,20 +82,37 @@ void SendKeyStroke(HWND window, WPARAM key) {
   SendMessageTimeoutA(window, WM_KEYUP, key, 0, SMTO_ABORTIFHUNG, kKeyTimeoutMs, &ignored);
 }
 
+HWND SearchPlayerWindow() {
+  Search search;
+  EnumWindows(StopAtPlayerWindow, reinterpret_cast<LPARAM>(&search));
+  return search.result;
+}
+
 }  // namespace
 
 TVLC::TVLC() : FWindow(FindPlayerWindow()) {}
 
+TVLC::TVLC(TWindowLater) : FWindow(nullptr) {}
+
 HWND TVLC::FindPlayerWindow() {
-  Search search;
-  EnumWindows(StopAtPlayerWindow, reinterpret_cast<LPARAM>(&search));
-  if (search.result == nullptr) {
+  const HWND window = SearchPlayerWindow();
+  if (window == nullptr) {
     throw Exception("Kein Fenster gefunden");
   }
-  return search.result;
+  return window;
+}
+
+bool TVLC::LookForWindow() {
+  if (FWindow == nullptr) {
+    FWindow = SearchPlayerWindow();
+  }
+  return FWindow != nullptr;
 }
 
 std::string TVLC::GetTitle() const {
+  if (FWindow == nullptr) {
+    return {};
+  }
   TextBuffer buffer;
   const std::string_view title = buffer.ReadFrom(FWindow, GetWindowTextA);
   // rfind takes the occurrence that starts furthest right, also where two
@@ -108,9 +125,13 @@ std::string TVLC::GetTitle() const {
 }
 
 void TVLC::PlayPause() {
-  SendKeyStroke(FWindow, VK_SPACE);
+  if (FWindow != nullptr) {
+    SendKeyStroke(FWindow, VK_SPACE);
+  }
 }
 
 void TVLC::Stop() {
-  SendKeyStroke(FWindow, kStopKey);
+  if (FWindow != nullptr) {
+    SendKeyStroke(FWindow, kStopKey);
+  }
 }

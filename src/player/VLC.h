@@ -10,6 +10,10 @@ class TVLC {
  public:
   // Fails with Exception("Kein Fenster gefunden") when no player is running.
   TVLC();
+  // A remote of a player that may not be running yet: it has no window until
+  // LookForWindow finds one, and its keys and title do nothing until then.
+  struct TWindowLater {};
+  explicit TVLC(TWindowLater);
   TVLC(const TVLC&) = delete;
   TVLC& operator=(const TVLC&) = delete;
   // The window belongs to the player; the remote leaves it as it is.
@@ -25,7 +29,13 @@ class TVLC {
   void PlayPause();
   void Stop();
 
+  bool HasWindow() const { return FWindow != nullptr; }
+  // A remote without a window looks once for the player's and keeps it when
+  // found; one with a window keeps that. Whether it has one now.
+  bool LookForWindow();
+
  private:
-  // Bound for the remote's whole life: a player started anew is not followed.
+  // Once found, bound for the remote's whole life: a player started anew is
+  // not followed.
   HWND FWindow;
 };

@@ -187,7 +187,14 @@ void TTB::FormCreate(TObject*) {
     ApplyDelay();
     FOutputs = std::make_unique<TDeskOutputs>(*FTransport);
     FOutputs->Apply(FSettings->Extensions());
-    FVLC = std::make_unique<TVLC>();
+    // Following, a player that is not running yet is no failure: the web
+    // remote finds it when it answers, the key remote when its window opens.
+    if (FSettings->Extensions().FollowVlc) {
+      FVLC = std::make_unique<TVLC>(TVLC::TWindowLater{});
+      FVLC->LookForWindow();
+    } else {
+      FVLC = std::make_unique<TVLC>();
+    }
     FTransport->UseKeys(FVLC.get());
     // A password that cannot be read back (another user's file) is no
     // password; the stored text stays until the user enters a new one.
@@ -297,6 +304,7 @@ void TTB::Timer1Timer(TObject*) {
   }
   ShowTime();
   ShowVlcStatus();
+  FVLC->LookForWindow();
   if (FTransport->FollowsPlayer()) {
     const TVlcWebSnapshot snapshot = FTransport->Remote()->Snapshot();
     bPlayPause->SetCaption(snapshot.Clock.State == TPlayerState::Playing ? "Pause" : "Play");

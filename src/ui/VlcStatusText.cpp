@@ -18,7 +18,9 @@ std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot, bool 
     case TVlcWebConnection::Connected:
       return positionJumps ? "VLC-Web: Position springt" : "folgt VLC";
     case TVlcWebConnection::Unreachable:
-      return WithDetail("VLC-Web nicht erreichbar", snapshot.Detail);
+      // No web interface answers there: on this computer, VLC is not running
+      // (yet); the program keeps asking.
+      return "VLC nicht gefunden";
     case TVlcWebConnection::Unauthorized:
       return "VLC-Web: Passwort falsch";
     case TVlcWebConnection::NoAnswer:

@@ -242,6 +242,34 @@ TEST_F(VLCTest, TheRemoteLeavesTheWindowAsItFoundIt) {
   EXPECT_EQ(TVLC::FindPlayerWindow(), player);
 }
 
+// Following the web interface, the player may start after the program: the
+// remote is silent without a window and binds to the player's once it looks
+// and finds one, passing over look-alikes as the search always does.
+TEST_F(VLCTest, ARemoteMadeBeforeThePlayerFindsItsWindowLater) {
+  TVLC remote(TVLC::TWindowLater{});
+  EXPECT_FALSE(remote.HasWindow());
+  EXPECT_EQ(remote.GetTitle(), "");
+  EXPECT_NO_THROW(remote.PlayPause());
+  EXPECT_NO_THROW(remote.Stop());
+  const HWND other = standin::CreateTopLevelWindow("QWidget", "Notes");
+  EXPECT_FALSE(remote.LookForWindow());
+
+  const HWND player = standin::CreateTopLevelWindow("Qt5QWindowIcon", "a.mp4 - VLC media player");
+  EXPECT_TRUE(remote.LookForWindow());
+  EXPECT_TRUE(remote.HasWindow());
+  EXPECT_EQ(remote.GetTitle(), "a.mp4");
+  remote.PlayPause();
+  EXPECT_EQ(KeysOf(player), kSpaceStroke);
+  EXPECT_TRUE(KeysOf(other).empty());
+
+  // Once bound it stays bound, as every remote does.
+  const HWND second = standin::CreateTopLevelWindow("QWidget", "b.mp4 - VLC media player");
+  standin::DestroyTopLevelWindow(player);
+  EXPECT_TRUE(remote.LookForWindow());
+  remote.Stop();
+  EXPECT_TRUE(KeysOf(second).empty());
+}
+
 }  // namespace
 
 #endif

@@ -164,7 +164,7 @@ struct LinkCase {
 
 TEST_F(VlcSettingsButton, TheStatusLineSaysHowThePlayersWebInterfaceAnswers) {
   const LinkCase cases[] = {
-      {"nothing on the port", nullptr, "VLC-Web nicht erreichbar"},
+      {"nothing on the port", nullptr, "VLC nicht gefunden"},
       {"the player with another password", "anders", "VLC-Web: Passwort falsch"},
       {"the player", "geheim", "folgt VLC"},
   };
