@@ -58,6 +58,7 @@ void TMTCSettings::SaveExtra(TCustomIniFile& iniFile) {
   iniFile.WriteInteger(ExtensionSection, "LtcChannel", FExtensions.LtcChannel);
   iniFile.WriteInteger(ExtensionSection, "LtcLevel", FExtensions.LtcLevel);
   iniFile.WriteInteger(ExtensionSection, "LtcOffset", FExtensions.LtcOffset);
+  iniFile.WriteString(ExtensionSection, "VlcPath", FExtensions.VlcPath);
 }
 
 void TMTCSettings::LoadExtra(TCustomIniFile& iniFile) {
@@ -98,4 +99,5 @@ void TMTCSettings::LoadExtra(TCustomIniFile& iniFile) {
   e.LtcChannel = ReadWithin(iniFile, "LtcChannel", e.LtcChannel, 0, 1);
   e.LtcLevel = ReadWithin(iniFile, "LtcLevel", e.LtcLevel, -60, 0);
   e.LtcOffset = ReadWithin(iniFile, "LtcOffset", e.LtcOffset, -kMostOffsetMs, kMostOffsetMs);
+  FExtensions.VlcPath = iniFile.ReadString(ExtensionSection, "VlcPath", FExtensions.VlcPath);
 }

@@ -41,6 +41,7 @@ struct TMTCExtensions {
   std::int32_t LtcChannel = 0;  // 0 = left, 1 = right
   std::int32_t LtcLevel = -18;  // dBFS, -60 to 0
   std::int32_t LtcOffset = 0;
+  std::string VlcPath;  // vlc.exe where the user showed it, UTF-8; empty: found by itself
 };
 
 class TMTCSettings : public TSettings, public ISettingsExtension {

@@ -12,6 +12,7 @@
 #include "ui/DeviceSelector.h"
 #include "ui/MonitorPlacement.h"
 #include "ui/OutputsDialog.h"
+#include "ui/VlcStart.h"
 #include "ui/WaitPumpingMessages.h"
 
 namespace {
@@ -41,7 +42,7 @@ TTB::~TTB() = default;
 
 void TTB::CreateComponents() {
   SetCaption("DoviVoveVidi");
-  SetClientSize(490, 118);
+  SetClientSize(490, 132);
   SetBorderStyle(bsSingle);
   SetLeft(0);
   SetTop(0);
@@ -141,7 +142,7 @@ void TTB::CreateComponents() {
   bVlcSettings->SetTabOrder(10);
   bVlcSettings->OnClick = [this](TObject* sender) { bVlcSettingsClick(sender); };
 
-  lMidiStatus = &Place<TLabel>(*this, "lMidiStatus", 8, 100, 474, 13);
+  lMidiStatus = &Place<TLabel>(*this, "lMidiStatus", 8, 100, 393, 13);
   lMidiStatus->SetCaption("");
 
   bOutputs = &Place<TButton>(*this, "bOutputs", 326, 70, 75, 25);
@@ -156,6 +157,13 @@ void TTB::CreateComponents() {
   tMidiWatch->SetEnabled(false);
   tMidiWatch->SetInterval(kMidiWatchMs);
   tMidiWatch->OnTimer = [this](TObject* sender) { tMidiWatchTimer(sender); };
+
+  // A row of its own under "VLC…", beside the line about the MIDI output.
+  bVlcStart = &Place<TButton>(*this, "bVlcStart", 407, 101, 75, 25);
+  bVlcStart->SetCaption("VLC starten\x85");
+  bVlcStart->SetAnchors(akTop | akRight);
+  bVlcStart->SetTabOrder(12);
+  bVlcStart->OnClick = [this](TObject* sender) { bVlcStartClick(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -516,5 +524,22 @@ void TTB::bVlcSettingsClick(TObject*) {
   ApplyVlcFollowing();
   // Saved at once: settings made in a dialog should not wait for the window
   // to close.
+  FSettings->Save();
+}
+
+void TTB::bVlcStartClick(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  TMTCExtensions& extensions = FSettings->Extensions();
+  const std::optional<TVlcWebAddress> started = StartVlcForUser(GetHandle(), extensions.VlcPath);
+  if (!started) {
+    return;
+  }
+  // Following stays on for the next start, which then opens without VLC;
+  // the address of this run, its password above all, is never stored.
+  extensions.FollowVlc = true;
+  FTransport->FollowPlayer(*started);
+  ShowVlcStatus();
   FSettings->Save();
 }

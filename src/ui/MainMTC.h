@@ -54,6 +54,7 @@ class TTB : public TForm {
   TLabel* lMidiStatus;
   TTimer* tMidiWatch;
   TButton* bOutputs;
+  TButton* bVlcStart;
 
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -68,6 +69,8 @@ class TTB : public TForm {
   // Applies at once while the time code is stopped, else at its next start.
   void cbFrameRateChange(TObject* sender);
   void bVlcSettingsClick(TObject* sender);
+  // Starts VLC on media the user picks, following it at once.
+  void bVlcStartClick(TObject* sender);
   void tMidiWatchTimer(TObject* sender);
   void bOutputsClick(TObject* sender);
 

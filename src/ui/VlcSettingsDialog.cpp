@@ -9,14 +9,17 @@ namespace {
 
 constexpr std::int32_t kMaxPort = 65535;
 
-// What a newcomer who never turned on VLC's web interface has to do. VLC
-// shows its settings in the user's language; the German names are used.
+// What a newcomer who never turned on VLC's web interface has to do, and
+// what another computer's VLC costs. VLC shows its settings in the user's
+// language; the German names are used.
 constexpr const char* kHelp =
     "VLC folgen braucht VLCs Web-Oberfl\xE4"
     "che: in VLC Werkzeuge > Einstellungen, unten \"Alle\" w\xE4hlen, Interface > "
     "Hauptinterfaces: \"Web\" ankreuzen, unter Hauptinterfaces > Lua das "
-    "Lua-HTTP-Passwort setzen (hier eintragen), VLC neu starten. Nur 127.0.0.1 "
-    "verwenden: so ist VLC nur von diesem Rechner aus erreichbar.";
+    "Lua-HTTP-Passwort setzen (hier eintragen), VLC neu starten. Ein anderer "
+    "Rechner als 127.0.0.1 geht, aber VLCs Web-Oberfl\xE4"
+    "che schickt das Passwort unverschl\xFCsselt \xFC"
+    "bers Netz.";
 
 }  // namespace
 

@@ -16,6 +16,7 @@ FRAME_RATE=(id 113)
 VLC_STATUS=(id 114)
 VLC_BUTTON=(id 115) # "VLC…"
 STATUS=(id 116)
+VLC_START=(id 118) # "VLC starten…", after "Ausgänge…"
 
 # The device dialog that "Midi Ausgang" opens.
 DEVICE_DIALOG="MIDI Ger"

@@ -30,7 +30,7 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_EQ(tb.GetName(), "TB");
   EXPECT_EQ(tb.GetCaption(), "DoviVoveVidi");
   EXPECT_EQ(tb.GetClientWidth(), 490);
-  EXPECT_EQ(tb.GetClientHeight(), 118);
+  EXPECT_EQ(tb.GetClientHeight(), 132);
   EXPECT_EQ(tb.GetBorderStyle(), bsSingle);
   EXPECT_EQ(tb.GetColor(), clBtnFace);
   EXPECT_EQ(tb.GetFont(), (TFont{"Tahoma", -11}));
@@ -41,7 +41,7 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
       "bPlayPause",  "bReset",      "bStop",        "bSetTime",    "bSync",      "XPManifest1",
       "eTime",       "bSelectMidi", "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
       "Label2",      "lVLCTitle",   "lFrameRate",   "cbFrameRate", "lVlcStatus", "bVlcSettings",
-      "lMidiStatus", "bOutputs",    "tMidiWatch"};
+      "lMidiStatus", "bOutputs",    "tMidiWatch",   "bVlcStart"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
@@ -79,8 +79,9 @@ TEST_F(MainWindow, EveryControlHasItsTextPlaceTabOrderAnchorsAndState) {
       {"cbFrameRate", "", {56, 73, 72, 21}, 9, akLeft | akTop, true},
       {"lVlcStatus", "aus", {136, 77, 184, 13}, -1, akLeft | akTop, true},
       {"bOutputs", "Ausg\xE4nge\x85", {326, 70, 75, 25}, 11, akTop | akRight, true},
+      {"bVlcStart", "VLC starten\x85", {407, 101, 75, 25}, 12, akTop | akRight, true},
       {"bVlcSettings", "VLC\x85", {407, 70, 75, 25}, 10, akTop | akRight, true},
-      {"lMidiStatus", "", {8, 100, 474, 13}, -1, akLeft | akTop, true},
+      {"lMidiStatus", "", {8, 100, 393, 13}, -1, akLeft | akTop, true},
   };
   // The first display tick has read the player's title.
   headless::RunFor(770);

@@ -52,10 +52,11 @@ TEST_F(VlcSettingsDialogTest, ItShowsTheCurrentSettingsAndHidesThePassword) {
     EXPECT_TRUE(d.bOk->GetDefault());
     EXPECT_EQ(d.bCancel->GetCaption(), "Abbrechen");
     EXPECT_TRUE(d.bCancel->GetCancel());
-    // A newcomer learns where VLC's web interface is turned on.
+    // A newcomer learns where VLC's web interface is turned on, and that
+    // another computer's VLC gets the password unencrypted.
     const std::string help = d.lHelp->GetCaption();
     for (const char* part : {"Einstellungen", "\"Alle\"", "Interface", "Hauptinterfaces", "\"Web\"",
-                             "Lua-HTTP-Passwort", "127.0.0.1"}) {
+                             "Lua-HTTP-Passwort", "127.0.0.1", "unverschl\xFCsselt"}) {
       EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(d.GetActiveControl(), d.cbFollowVlc);

@@ -1,6 +1,7 @@
 #pragma once
 // Our stand-in of the Windows calls that the program makes, one header per
 // family. Tests drive it through the matching *Control.h headers.
+#include "platform/standin/CommonDialogs.h"
 #include "platform/standin/Crypt.h"
 #include "platform/standin/Dialogs.h"
 #include "platform/standin/Files.h"

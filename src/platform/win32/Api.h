@@ -17,3 +17,5 @@
 #include <wincrypt.h>
 // The system's random numbers.
 #include <bcrypt.h>
+// The open-file dialog, which windows.h leaves out when lean.
+#include <commdlg.h>
