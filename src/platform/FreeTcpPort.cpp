@@ -19,27 +19,35 @@ std::uint16_t HostOrderPort(DWORD networkPort) {
   return static_cast<std::uint16_t>(((networkPort & 0xFF) << 8) | ((networkPort >> 8) & 0xFF));
 }
 
-}  // namespace
-
-std::set<std::uint16_t> TakenTcpPorts() {
-  std::set<std::uint16_t> taken;
-  std::vector<unsigned char> buffer(sizeof(MIB_TCPTABLE));
+// The local ports of one of the system's tables; nothing when it does not
+// tell.
+template <class Table, class Row, class GetTable>
+void AddLocalPorts(GetTable getTable, std::set<std::uint16_t>& taken) {
+  std::vector<unsigned char> buffer(sizeof(Table));
   ULONG size = static_cast<ULONG>(buffer.size());
   ULONG result = ERROR_INSUFFICIENT_BUFFER;
   // The table may grow between asking for its size and reading it.
   for (int attempt = 0; attempt < 4 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
     buffer.resize(size);
-    result = GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, FALSE);
+    result = getTable(reinterpret_cast<Table*>(buffer.data()), &size, FALSE);
   }
   if (result != NO_ERROR) {
-    return taken;
+    return;
   }
-  const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
+  const auto* table = reinterpret_cast<const Table*>(buffer.data());
   // The rows run on past the one that the type declares.
-  const MIB_TCPROW* rows = table->table;
+  const Row* rows = table->table;
   for (DWORD i = 0; i < table->dwNumEntries; ++i) {
     taken.insert(HostOrderPort(rows[i].dwLocalPort));
   }
+}
+
+}  // namespace
+
+std::set<std::uint16_t> TakenTcpPorts() {
+  std::set<std::uint16_t> taken;
+  AddLocalPorts<MIB_TCPTABLE, MIB_TCPROW>(GetTcpTable, taken);
+  AddLocalPorts<MIB_TCP6TABLE, MIB_TCP6ROW>(GetTcp6Table, taken);
   return taken;
 }
 

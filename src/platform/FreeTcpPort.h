@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <set>
 
-// The ports of the machine's IPv4 TCP endpoints, on any address and in any
-// state (GetTcpTable); empty when the system does not tell.
+// The ports of the machine's IPv4 and IPv6 TCP endpoints, on any address
+// and in any state (GetTcpTable, GetTcp6Table): a socket on every IPv6
+// address can hold the IPv4 port too. Empty when the system does not tell.
 std::set<std::uint16_t> TakenTcpPorts();
 
 // A random port of the dynamic range (49152 to 65535) that TakenTcpPorts

@@ -42,9 +42,11 @@ TEST_F(FreeTcpPortTest, APortThatAnyEndpointHoldsIsPassedOver) {
   standin::AddTcpEndpoint(50000, MIB_TCP_STATE_LISTEN, 0);
   standin::AddTcpEndpoint(50001, MIB_TCP_STATE_ESTAB);
   standin::AddTcpEndpoint(65535, MIB_TCP_STATE_LISTEN);
-  EXPECT_EQ(TakenTcpPorts(), (std::set<std::uint16_t>{50000, 50001, 65535}));
-  ScriptPorts({50000, 50001, 65535, 50002});
-  EXPECT_EQ(PickFreeTcpPort(), 50002);
+  // A listener on every IPv6 address takes the IPv4 port with it.
+  standin::AddTcp6Endpoint(50002, MIB_TCP_STATE_LISTEN);
+  EXPECT_EQ(TakenTcpPorts(), (std::set<std::uint16_t>{50000, 50001, 50002, 65535}));
+  ScriptPorts({50000, 50001, 65535, 50002, 50003});
+  EXPECT_EQ(PickFreeTcpPort(), 50003);
 }
 
 TEST_F(FreeTcpPortTest, EveryPortOfTheRangeCanBeDrawn) {

@@ -28,6 +28,7 @@ class TcpTable {
 
   std::mutex mutex;
   std::vector<MIB_TCPROW> rows;
+  std::vector<MIB_TCP6ROW> rows6;
   int calls = 0;
 };
 
@@ -64,7 +65,37 @@ ULONG WINAPI GetTcpTable(PMIB_TCPTABLE TcpTable, PULONG SizePointer, BOOL Order)
   return NO_ERROR;
 }
 
+ULONG WINAPI GetTcp6Table(PMIB_TCP6TABLE TcpTable, PULONG SizePointer, BOOL) {
+  if (SizePointer == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  ::TcpTable& table = ::TcpTable::Instance();
+  std::lock_guard lock(table.mutex);
+  const std::vector<MIB_TCP6ROW>& rows = table.rows6;
+  const auto needed = static_cast<ULONG>(
+      offsetof(MIB_TCP6TABLE, table) + std::max<std::size_t>(rows.size(), 1) * sizeof(MIB_TCP6ROW));
+  if (TcpTable == nullptr || *SizePointer < needed) {
+    *SizePointer = needed;
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  TcpTable->dwNumEntries = static_cast<DWORD>(rows.size());
+  if (!rows.empty()) {
+    std::memcpy(reinterpret_cast<BYTE*>(TcpTable) + offsetof(MIB_TCP6TABLE, table), rows.data(),
+                rows.size() * sizeof(MIB_TCP6ROW));
+  }
+  return NO_ERROR;
+}
+
 namespace standin {
+
+void AddTcp6Endpoint(std::uint16_t port, DWORD state) {
+  ::TcpTable& table = ::TcpTable::Instance();
+  std::lock_guard lock(table.mutex);
+  MIB_TCP6ROW row{};
+  row.State = static_cast<MIB_TCP_STATE>(state);
+  row.dwLocalPort = NetworkOrderPort(port);
+  table.rows6.push_back(row);
+}
 
 void AddTcpEndpoint(std::uint16_t port, DWORD state, DWORD localAddress) {
   ::TcpTable& table = ::TcpTable::Instance();
@@ -83,6 +114,7 @@ void ResetIpHelper() {
   ::TcpTable& table = ::TcpTable::Instance();
   std::lock_guard lock(table.mutex);
   table.rows.clear();
+  table.rows6.clear();
   table.calls = 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in of the IP helper's table of the machine's IPv4 TCP endpoints
-// (GetTcpTable), from which a program learns which local ports are taken
+// Stand-in of the IP helper's tables of the machine's IPv4 and IPv6 TCP
+// endpoints (GetTcpTable, GetTcp6Table), from which a program learns which local ports are taken
 // before it hands one to another program. The entries come from the tests
 // (IpHelperControl.h); there are none until a test adds them.
 #include "platform/standin/Types.h"
@@ -32,3 +32,31 @@ using PMIB_TCPTABLE = MIB_TCPTABLE*;
 // ERROR_INSUFFICIENT_BUFFER and the size needed. Order sorts by local
 // address and port.
 ULONG WINAPI GetTcpTable(PMIB_TCPTABLE TcpTable, PULONG SizePointer, BOOL Order);
+
+struct in6_addr {
+  BYTE Byte[16];
+};
+using IN6_ADDR = in6_addr;
+using MIB_TCP_STATE = int;
+
+struct _MIB_TCP6ROW {
+  MIB_TCP_STATE State;
+  IN6_ADDR LocalAddr;
+  DWORD dwLocalScopeId;
+  DWORD dwLocalPort;
+  IN6_ADDR RemoteAddr;
+  DWORD dwRemoteScopeId;
+  DWORD dwRemotePort;
+};
+using MIB_TCP6ROW = _MIB_TCP6ROW;
+
+struct _MIB_TCP6TABLE {
+  DWORD dwNumEntries;
+  MIB_TCP6ROW table[1];
+};
+using MIB_TCP6TABLE = _MIB_TCP6TABLE;
+using PMIB_TCP6TABLE = MIB_TCP6TABLE*;
+
+// The same for IPv6; a socket on every IPv6 address may hold the IPv4 port
+// as well, so both tables count.
+ULONG WINAPI GetTcp6Table(PMIB_TCP6TABLE TcpTable, PULONG SizePointer, BOOL Order);
