@@ -30,6 +30,10 @@ std::string NameAt(const TStrArray& names, std::int32_t device) {
 }
 
 constexpr UINT kMidiWatchMs = 1000;
+// The following line learns of a player that stopped answering within a
+// quarter of a second: the display timer's 770 ms would make a silent peer
+// take nearly two seconds to show.
+constexpr UINT kVlcStatusMs = 250;
 
 }  // namespace
 
@@ -164,6 +168,13 @@ void TTB::CreateComponents() {
   bVlcStart->SetAnchors(akTop | akRight);
   bVlcStart->SetTabOrder(12);
   bVlcStart->OnClick = [this](TObject* sender) { bVlcStartClick(sender); };
+
+  // Refreshes the line about following the player; enabled by start-up.
+  tVlcStatus = &Create<TTimer>();
+  tVlcStatus->SetName("tVlcStatus");
+  tVlcStatus->SetEnabled(false);
+  tVlcStatus->SetInterval(kVlcStatusMs);
+  tVlcStatus->OnTimer = [this](TObject* sender) { tVlcStatusTimer(sender); };
 }
 
 void TTB::FormCreate(TObject*) {
@@ -216,6 +227,7 @@ void TTB::FormCreate(TObject*) {
     FStartedUp = true;
     Timer1->SetEnabled(true);
     tMidiWatch->SetEnabled(true);
+    tVlcStatus->SetEnabled(true);
   } catch (const std::exception& failure) {
     ShowMessage(failure.what());
     Application->Terminate();
@@ -311,7 +323,6 @@ void TTB::Timer1Timer(TObject*) {
     return;
   }
   ShowTime();
-  ShowVlcStatus();
   FVLC->LookForWindow();
   if (FTransport->FollowsPlayer()) {
     const TVlcWebSnapshot snapshot = FTransport->Remote()->Snapshot();
@@ -397,6 +408,13 @@ void TTB::cbFrameRateChange(TObject*) {
   FTransport->SetFrameRate(FrameRateOfCode(code));
   FSettings->Extensions().FrameRate = code;
   ShowTime();
+}
+
+void TTB::tVlcStatusTimer(TObject*) {
+  if (!FStartedUp) {
+    return;
+  }
+  ShowVlcStatus();
 }
 
 void TTB::tMidiWatchTimer(TObject*) {

@@ -53,6 +53,7 @@ class TTB : public TForm {
   TButton* bVlcSettings;
   TLabel* lMidiStatus;
   TTimer* tMidiWatch;
+  TTimer* tVlcStatus;
   TButton* bOutputs;
   TButton* bVlcStart;
 
@@ -72,6 +73,7 @@ class TTB : public TForm {
   // Starts VLC on media the user picks, following it at once.
   void bVlcStartClick(TObject* sender);
   void tMidiWatchTimer(TObject* sender);
+  void tVlcStatusTimer(TObject* sender);
   void bOutputsClick(TObject* sender);
 
   void ShowTime();

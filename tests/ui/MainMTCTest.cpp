@@ -37,11 +37,12 @@ TEST_F(MainWindow, TheWindowIsDescribedAsDesigned) {
   EXPECT_TRUE(tb.GetScreenSnap());
   EXPECT_EQ(tb.Timer1->GetInterval(), 770u);
   EXPECT_EQ(tb.tMidiWatch->GetInterval(), 1000u);
+  EXPECT_EQ(tb.tVlcStatus->GetInterval(), 250u);
   const std::vector<std::string> order{
       "bPlayPause",  "bReset",      "bStop",        "bSetTime",    "bSync",      "XPManifest1",
       "eTime",       "bSelectMidi", "lOldVLCTitle", "Timer1",      "eDelay",     "Label1",
       "Label2",      "lVLCTitle",   "lFrameRate",   "cbFrameRate", "lVlcStatus", "bVlcSettings",
-      "lMidiStatus", "bOutputs",    "tMidiWatch",   "bVlcStart"};
+      "lMidiStatus", "bOutputs",    "tMidiWatch",   "bVlcStart",   "tVlcStatus"};
   // Start-up adds the glass frame behind the components of the description.
   ASSERT_EQ(tb.GetComponentCount(), static_cast<int>(order.size()) + 1);
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
