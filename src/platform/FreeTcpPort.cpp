@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstDynamicPort = 49152;
-constexpr std::uint32_t kDynamicPorts = 65536 - kFirstDynamicPort;
 // Draws before giving up: with half the range taken, 64 draws all miss once
 // in 10^19 tries.
 constexpr int kDraws = 64;
@@ -59,7 +57,7 @@ std::uint16_t PickFreeTcpPort() {
         random[2 * static_cast<std::size_t>(draw)] |
         (std::uint32_t{random[2 * static_cast<std::size_t>(draw) + 1]} << 8);
     // 65536 is a multiple of the range's 16384 ports: the remainder is even.
-    const auto port = static_cast<std::uint16_t>(kFirstDynamicPort + value % kDynamicPorts);
+    const auto port = static_cast<std::uint16_t>(kFirstServerPort + value % kServerPorts);
     if (taken.count(port) == 0) {
       return port;
     }

@@ -1,4 +1,4 @@
-// A port for the player's web interface: random in the dynamic range and
+// A port for the player's web interface: random below the ranges of outgoing connections and
 // never one that the machine's TCP table holds.
 #if !defined(_WIN32)
 
@@ -30,7 +30,7 @@ class FreeTcpPortTest : public ::testing::Test {
   static void ScriptPorts(const std::vector<std::uint16_t>& ports) {
     std::vector<std::uint8_t> bytes;
     for (const std::uint16_t port : ports) {
-      const std::uint16_t offset = static_cast<std::uint16_t>(port - 49152);
+      const std::uint16_t offset = static_cast<std::uint16_t>(port - kFirstServerPort);
       bytes.push_back(static_cast<std::uint8_t>(offset & 0xFF));
       bytes.push_back(static_cast<std::uint8_t>(offset >> 8));
     }
@@ -39,28 +39,28 @@ class FreeTcpPortTest : public ::testing::Test {
 };
 
 TEST_F(FreeTcpPortTest, APortThatAnyEndpointHoldsIsPassedOver) {
-  standin::AddTcpEndpoint(50000, MIB_TCP_STATE_LISTEN, 0);
-  standin::AddTcpEndpoint(50001, MIB_TCP_STATE_ESTAB);
-  standin::AddTcpEndpoint(65535, MIB_TCP_STATE_LISTEN);
+  standin::AddTcpEndpoint(20000, MIB_TCP_STATE_LISTEN, 0);
+  standin::AddTcpEndpoint(20001, MIB_TCP_STATE_ESTAB);
+  standin::AddTcpEndpoint(32767, MIB_TCP_STATE_LISTEN);
   // A listener on every IPv6 address takes the IPv4 port with it.
-  standin::AddTcp6Endpoint(50002, MIB_TCP_STATE_LISTEN);
-  EXPECT_EQ(TakenTcpPorts(), (std::set<std::uint16_t>{50000, 50001, 50002, 65535}));
-  ScriptPorts({50000, 50001, 65535, 50002, 50003});
-  EXPECT_EQ(PickFreeTcpPort(), 50003);
+  standin::AddTcp6Endpoint(20002, MIB_TCP_STATE_LISTEN);
+  EXPECT_EQ(TakenTcpPorts(), (std::set<std::uint16_t>{20000, 20001, 20002, 32767}));
+  ScriptPorts({20000, 20001, 32767, 20002, 20003});
+  EXPECT_EQ(PickFreeTcpPort(), 20003);
 }
 
 TEST_F(FreeTcpPortTest, EveryPortOfTheRangeCanBeDrawn) {
-  ScriptPorts({49152, 65535});
-  EXPECT_EQ(PickFreeTcpPort(), 49152);
+  ScriptPorts({16384, 32767});
+  EXPECT_EQ(PickFreeTcpPort(), 16384);
   // The bytes of the first pick are all used: the next one starts afresh.
   standin::ResetCrypt();
-  ScriptPorts({65535});
-  EXPECT_EQ(PickFreeTcpPort(), 65535);
+  ScriptPorts({32767});
+  EXPECT_EQ(PickFreeTcpPort(), 32767);
 }
 
 TEST_F(FreeTcpPortTest, NoFreeDrawOrNoRandomNumbersIsAFailure) {
-  standin::AddTcpEndpoint(50000, MIB_TCP_STATE_LISTEN);
-  ScriptPorts(std::vector<std::uint16_t>(64, 50000));
+  standin::AddTcpEndpoint(20000, MIB_TCP_STATE_LISTEN);
+  ScriptPorts(std::vector<std::uint16_t>(64, 20000));
   EXPECT_THROW(PickFreeTcpPort(), Exception);
   standin::FailRandom(true);
   EXPECT_THROW(PickFreeTcpPort(), Exception);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/FreeTcpPort.h"
 #include "platform/IpHelperApi.h"
 #include "platform/WideText.h"
 #include "platform/standin/KernelControl.h"
@@ -28,13 +29,13 @@ class VlcLauncherTest : public ::testing::Test {
 };
 
 TEST_F(VlcLauncherTest, StartsTheProgramWithItsWebInterfaceAndTheMedia) {
-  standin::AddTcpEndpoint(50000, MIB_TCP_STATE_LISTEN);
-  // Port draws 50000 (taken), then 51234; the password's bytes after them.
+  standin::AddTcpEndpoint(20000, MIB_TCP_STATE_LISTEN);
+  // Port draws 20000 (taken), then 21234; the password's bytes after them.
   std::vector<std::uint8_t> bytes(2 * 64, 0);
-  bytes[0] = static_cast<std::uint8_t>((50000 - 49152) & 0xFF);
-  bytes[1] = static_cast<std::uint8_t>((50000 - 49152) >> 8);
-  bytes[2] = static_cast<std::uint8_t>((51234 - 49152) & 0xFF);
-  bytes[3] = static_cast<std::uint8_t>((51234 - 49152) >> 8);
+  bytes[0] = static_cast<std::uint8_t>((20000 - kFirstServerPort) & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>((20000 - kFirstServerPort) >> 8);
+  bytes[2] = static_cast<std::uint8_t>((21234 - kFirstServerPort) & 0xFF);
+  bytes[3] = static_cast<std::uint8_t>((21234 - kFirstServerPort) >> 8);
   bytes.resize(2 * 64 + 24, 1);
   standin::ScriptRandomBytes(bytes);
   const int handlesBefore = standin::OpenKernelHandleCount();
@@ -42,14 +43,14 @@ TEST_F(VlcLauncherTest, StartsTheProgramWithItsWebInterfaceAndTheMedia) {
   const TVlcWebAddress address = StartVlc(kVlc, {L"C:\\Media\\A Show.mp4", L"C:\\Media\\b.wav"});
 
   EXPECT_EQ(address.Host, "127.0.0.1");
-  EXPECT_EQ(address.Port, 51234);
+  EXPECT_EQ(address.Port, 21234);
   EXPECT_EQ(address.Password, std::string(24, 'B'));
   const auto started = standin::StartedProcesses();
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].ApplicationName, kVlc);
   EXPECT_EQ(started[0].CommandLine,
             L"\"C:\\Program Files\\VideoLAN\\VLC\\vlc.exe\" --no-one-instance --start-paused "
-            L"--extraintf http --http-host 127.0.0.1 --http-port 51234 --http-password "
+            L"--extraintf http --http-host 127.0.0.1 --http-port 21234 --http-password "
             L"BBBBBBBBBBBBBBBBBBBBBBBB "
             L"\"C:\\Media\\A Show.mp4\" C:\\Media\\b.wav");
   EXPECT_FALSE(started[0].InheritHandles);
