@@ -38,8 +38,7 @@ with open(sys.argv[2], "w") as out:
 PY
 desk=$!
 
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "Messung.mp4"
-player=$started_pid
+start_player player.log Messung.mp4
 start_program mtc_e2e.exe
 program=$started_pid
 check "artnet: the main window opens" wait_until 30 main_window_open
@@ -106,8 +105,7 @@ check_near "artnet: 90 % of packets against the MIDI frame, us" 0 10000 "${p90_u
 
 xdotool key --window "$(x_window "$MAIN")" alt+F4 2>/dev/null
 wait_until 10 gone "$program" || true
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
-wait_until 10 gone "$player" || true
+close_player
 kill "$desk" 2>/dev/null
 echo "e2e: $checks_passed passed, $checks_failed failed"
 ((checks_failed == 0))

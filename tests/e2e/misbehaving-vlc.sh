@@ -63,8 +63,7 @@ finish() {
 
 prepare_prefix
 # The key strokes' player window, which the start-up looks for as always.
-start_program vlc_standin.exe --log "$RUN_DIR_WIN\\player.log" "tone.wav"
-wait_until 20 bash -c "[[ -n \$(xdotool search --name 'VLC media player' 2>/dev/null) ]]"
+start_player player.log tone.wav
 
 step=1
 for way in silent drip; do
@@ -124,5 +123,5 @@ else
   not_ok "redirect: the peers listen"
 fi
 
-xdotool key --window "$(x_window 'VLC media player')" alt+F4 2>/dev/null
+close_player
 finish
