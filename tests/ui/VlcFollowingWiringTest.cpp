@@ -248,7 +248,9 @@ TEST_F(VlcSettingsButton, APortInTheFileThatIsNoPortKeepsFollowingOffUntilTheDia
       headless::Click(*d.bOk);
     });
     EXPECT_NE(tb.GetVlcWeb(), nullptr);
-    EXPECT_EQ(tb.lVlcStatus->GetCaption().rfind("VLC-Web", 0), 0u);
+    // Following again: the line speaks of the remote, which may still be
+    // connecting or may already have found nothing on the port.
+    EXPECT_NE(tb.lVlcStatus->GetCaption(), "aus");
     EXPECT_NE(tb.lVlcStatus->GetCaption(), "VLC-Web: Port ung\xFCltig");
     EXPECT_EQ(TIniFile("\\mtc.ini").ReadString("Extensions", "VlcPort", ""), "8098");
     app.reset();
