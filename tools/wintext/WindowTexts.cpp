@@ -29,18 +29,39 @@ std::string Utf8(const std::wstring& text) {
   return result;
 }
 
+std::string Handle(HWND window);
+
+// The caption the window system keeps for a window: read without a message to
+// the window's thread, so a program that is busy for a moment (a loaded
+// machine, a dialog closing) is still found by its title.
+std::string StoredCaption(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return Utf8(text);
+}
+
 // WM_GETTEXT rather than GetWindowTextW: across processes the latter reads
-// only the stored caption, never what an edit field holds.
+// only the stored caption, never what an edit field holds. A window that does
+// not answer in time is named on stderr (the script's log) and shows its
+// stored caption instead.
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
   if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
                           &length) == 0) {
-    return "?";
+    std::fprintf(stderr, "window_texts: window %s did not answer WM_GETTEXTLENGTH (error %lu)\n",
+                 Handle(window).c_str(), GetLastError());
+    return StoredCaption(window);
   }
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                      SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &copied);
+  if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                          SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &copied) == 0) {
+    std::fprintf(stderr, "window_texts: window %s did not answer WM_GETTEXT (error %lu)\n",
+                 Handle(window).c_str(), GetLastError());
+    return StoredCaption(window);
+  }
   text.resize(static_cast<std::size_t>(copied));
   return Utf8(text);
 }
@@ -108,7 +129,7 @@ BOOL CALLBACK OnTopLevel(HWND window, LPARAM context) {
   if (!search.filter->className.empty() && className != search.filter->className) {
     return TRUE;
   }
-  const std::string title = TextOf(window);
+  const std::string title = StoredCaption(window);
   if (title.find(search.filter->titleContains) == std::string::npos) {
     return TRUE;
   }
