@@ -17,20 +17,17 @@ void TDueSchedule::Start(TFrameRate rate) {
 }
 
 TFollowStep TDueSchedule::Step(std::int64_t nowUs) {
+  // Due moments are counted in the counter's own ticks from the start, so
+  // that nothing adds up; only the comparison is in microseconds.
+  const std::int64_t dueUs = TicksToMicroseconds(
+      FStartTicks + QuarterFrameDueTicks(FIndex, FRate, FTicksPerSecond), FTicksPerSecond);
   TFollowStep step;
-  step.WakeUs = nowUs;
-  std::int64_t now = PerformanceTicks();
-  const std::int64_t due = FStartTicks + QuarterFrameDueTicks(FIndex, FRate, FTicksPerSecond);
-  const std::int64_t wakePeriod = FTicksPerSecond * WakePeriodMs() / 1000;
-  if (due > now && due - now < wakePeriod) {
-    while (now < due) {
-      now = PerformanceTicks();
-    }
-  }
-  if (now < due) {
+  if (nowUs < dueUs) {
+    step.WakeUs = dueUs;
     return step;
   }
   ++FIndex;
   step.Kind = TFollowStep::TKind::NextPiece;
+  step.WakeUs = nowUs;
   return step;
 }

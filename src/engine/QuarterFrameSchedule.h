@@ -40,10 +40,9 @@ class TEveryWakeSchedule final : public IQuarterFrameSchedule {
 // apart no whole millisecond fits: a 1 ms timer wakes the tick, and piece n
 // since the start leaves when the performance counter reaches its due moment,
 // computed from n itself in the counter's own ticks, so nothing adds up. A
-// piece due before the next wake is waited for on the counter (for less than
-// a millisecond): the next wake would come up to a period late. A counter
-// that ticks no finer than the timer (the stand-in's simulated time) never
-// waits.
+// piece goes out in the first wake at or after its due moment, never waited
+// for inside the tick: it leaves up to one wake period (1 ms) late, never
+// early, and the next piece's moment does not move with it.
 class TDueSchedule final : public IQuarterFrameSchedule {
  public:
   static constexpr std::uint32_t PeriodMs = 1;

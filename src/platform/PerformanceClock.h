@@ -22,9 +22,12 @@ inline std::int64_t PerformanceTicksPerSecond() {
   return static_cast<std::int64_t>(frequency.QuadPart);
 }
 
-inline std::int64_t PerformanceMicroseconds() {
-  const std::int64_t ticks = PerformanceTicks();
-  const std::int64_t perSecond = PerformanceTicksPerSecond();
+// A moment of the counter in microseconds, floored.
+inline std::int64_t TicksToMicroseconds(std::int64_t ticks, std::int64_t perSecond) {
   // Split, so that a counter of many days' uptime does not overflow the product.
   return ticks / perSecond * 1'000'000 + ticks % perSecond * 1'000'000 / perSecond;
+}
+
+inline std::int64_t PerformanceMicroseconds() {
+  return TicksToMicroseconds(PerformanceTicks(), PerformanceTicksPerSecond());
 }
