@@ -37,8 +37,8 @@ double SaneRate(double rate) {
 double TPlayerClockModel::PositionAt(std::int64_t ourUs) const {
   switch (State) {
     case TPlayerState::Playing: {
-      const double seconds =
-          std::max(0.0, AnchorSeconds + Rate * static_cast<double>(ourUs - AnchorUs) * 1e-6);
+      const double run = Stalled ? 0.0 : Rate * static_cast<double>(ourUs - AnchorUs) * 1e-6;
+      const double seconds = std::max(0.0, AnchorSeconds + run);
       return EndSeconds > 0.0 ? std::min(seconds, EndSeconds) : seconds;
     }
     case TPlayerState::Paused:
@@ -126,6 +126,30 @@ void TPlayerClock::StartMedium(const TPlayerPoll& poll) {
   FRateHint = SaneRate(poll.Rate);
   FFit.Clear();
   FLastReportSeconds = 0.0;
+}
+
+bool TPlayerClock::ReportMoved(const TSample& now) const {
+  return FPrevious &&
+         (now.Position != FPrevious->Position || now.TimeSeconds != FPrevious->TimeSeconds);
+}
+
+bool TPlayerClock::StandsTooLong(const TSample& now) const {
+  // At a slower rate the player's seconds, and its reports, come slower.
+  const double still =
+      (FFine ? MostStillFineSeconds : MostStillWholeSeconds) / std::min(SaneRate(now.Rate), 1.0);
+  return static_cast<double>(now.ReceivedUs - FMovedUs) > still * 1e6;
+}
+
+void TPlayerClock::Stall(const TSample& now) {
+  // Where the player says it is, which it has not left since; no line to
+  // extrapolate, so no lock. Back there is a jump unless the estimate stood
+  // there already, as at the medium's end.
+  const TReport report = ReportOf(now);
+  SetPhase(TPhase::Stalled);
+  FModel.AnchorUs = now.Read.LikeliestUs;
+  FModel.AnchorSeconds = report.Seconds;
+  FModel.Locked = false;
+  FBound = report.Spread;
 }
 
 bool TPlayerClock::ValueChanged(const TSample& now) const {
@@ -304,6 +328,7 @@ void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
 }
 
 void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
+  const bool wasPlaying = FPhase == TPhase::Playing;
   switch (FPhase) {
     case TPhase::Unknown:
     case TPhase::Stopped: {
@@ -351,7 +376,26 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
       }
       break;
     }
+    case TPhase::Stalled:
+      if (!ReportMoved(now)) {
+        return;
+      }
+      // It plays on, from wherever buffering left it: a new place like a
+      // seek, shown by the report that moved.
+      if (now.Rate != FRateHint) {
+        FFit.Clear();
+        FRateHint = now.Rate;
+      }
+      FFit.StartSegment();
+      FFit.Add(Transition(BracketOf(*FPrevious, now), false));
+      FMap.StartRun();
+      FRefitDue = true;
+      break;
     case TPhase::Playing:
+      if (!ReportMoved(now) && StandsTooLong(now)) {
+        Stall(now);
+        return;
+      }
       if (now.Rate != FRateHint && FFit.HasLine()) {
         // A new rate bends the line somewhere since the last poll; the
         // position goes on from where the old line was.
@@ -380,13 +424,16 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
   if (ValueChanged(now)) {
     FLastReportSeconds = ReportOf(now).Seconds;
   }
+  if (!wasPlaying || ReportMoved(now)) {
+    FMovedUs = now.ReceivedUs;
+  }
 }
 
 void TPlayerClock::OnPaused(const TSample& now) {
   const TReport report = ReportOf(now);
   // The held position is what the paused player reported, not where its
   // line was: it may read ahead when it plays on.
-  bool atReport = FPhase == TPhase::PausedAtReport;
+  bool atReport = FPhase == TPhase::PausedAtReport || FPhase == TPhase::Stalled;
   switch (FPhase) {
     case TPhase::Playing: {
       if (ValueChanged(now)) {
@@ -425,6 +472,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
     }
     case TPhase::PausedOnLine:
     case TPhase::PausedAtReport:
+    case TPhase::Stalled:
       if (ValueChanged(now)) {
         // A paused player reports anew only when it was moved: the report is
         // where it is now.
@@ -483,6 +531,7 @@ void TPlayerClock::PublishPlaying(std::int64_t atUs) {
 
 void TPlayerClock::SetPhase(TPhase phase) {
   FPhase = phase;
+  FModel.Stalled = phase == TPhase::Stalled;
   switch (phase) {
     case TPhase::Unknown:
       FModel.State = TPlayerState::Unknown;
@@ -495,6 +544,7 @@ void TPlayerClock::SetPhase(TPhase phase) {
       FModel.State = TPlayerState::Paused;
       return;
     case TPhase::Playing:
+    case TPhase::Stalled:
       FModel.State = TPlayerState::Playing;
       return;
   }

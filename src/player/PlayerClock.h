@@ -40,7 +40,13 @@ struct TPlayerClockModel {
   // known. A player at its end stands there, whatever it says.
   double EndSeconds = 0.0;
 
-  // Extrapolated while playing, held while paused, zero when stopped or
+  // The player says it plays, but its report has stood longer than a playing
+  // player's ever does (a stalled stream, buffering): it is where it last
+  // reported itself, AnchorSeconds, until its report moves again. State stays
+  // Playing.
+  bool Stalled = false;
+
+  // Extrapolated while playing (held while stalled), held while paused, zero when stopped or
   // unknown; never below zero nor past the end.
   double PositionAt(std::int64_t ourUs) const;
 };
@@ -53,6 +59,12 @@ class TPlayerClock {
   // A frame at 25 frames per second: a position that moves further than this
   // against the prediction is a jump, less is a correction.
   static constexpr double FrameSeconds = 0.040;
+  // A playing player's report moves at least this often, in player seconds:
+  // most media every quarter second, Ogg about every second; whole seconds
+  // alone change about every second, and up to 0.6 s late. Standing longer,
+  // the player is stalled.
+  static constexpr double MostStillFineSeconds = 1.5;
+  static constexpr double MostStillWholeSeconds = 2.5;
 
   // Polls in the order they were sent; an older one is ignored, and so is
   // one that failed.
@@ -81,6 +93,8 @@ class TPlayerClock {
   bool IsNewMedium(const TPlayerPoll& poll) const;
   void StartMedium(const TPlayerPoll& poll);
   bool ValueChanged(const TSample& now) const;
+  // Either part of the report, the time or the position, moved.
+  bool ReportMoved(const TSample& now) const;
   // A report's value in the fit's units: the fraction for media of known
   // length, whole seconds otherwise.
   TUpdateBracket BracketOf(const TSample& before, const TSample& now) const;
@@ -117,6 +131,10 @@ class TPlayerClock {
   void OnStopped(const TSample& now);
   void OnPaused(const TSample& now);
   void OnPlaying(const TSample& now, bool mediumStarted);
+  // A playing report that has stood too long holds the player where it last
+  // reported itself.
+  bool StandsTooLong(const TSample& now) const;
+  void Stall(const TSample& now);
   // A report where the player starts to play from a new place, or starts a
   // medium it may still be opening.
   TUpdateBracket Transition(TUpdateBracket bracket, bool opening) const;
@@ -142,6 +160,8 @@ class TPlayerClock {
     // ...or where the paused player reported itself, which it may read
     // ahead of when it plays on.
     PausedAtReport,
+    // Says it plays, but its report stands: held at the report.
+    Stalled,
   };
   TPhase FPhase = TPhase::Unknown;
   void SetPhase(TPhase phase);
@@ -159,4 +179,7 @@ class TPlayerClock {
   int FEdgeCount = 0;
   // The value of the newest report, in seconds: a pause holds no earlier.
   double FLastReportSeconds = 0.0;
+  // When a playing player's report last moved (or it began to play), our
+  // clock.
+  std::int64_t FMovedUs = 0;
 };
