@@ -5,7 +5,7 @@
 
 TFollowTarget FollowTargetOf(const TPlayerClockModel& player, std::int32_t delayMs) {
   TFollowTarget target;
-  target.Running = player.State == TPlayerState::Playing && player.Rate > 0.0;
+  target.Running = player.State == TPlayerState::Playing && !player.Stalled && player.Rate > 0.0;
   target.AnchorUs = player.AnchorUs;
   target.AnchorTimeCodeUs =
       std::llround(player.PositionAt(player.AnchorUs) * 1e6) - std::int64_t{delayMs} * 1000;

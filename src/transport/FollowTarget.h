@@ -12,7 +12,7 @@
 inline constexpr double kSlowestPlayerRate = 0.25;
 inline constexpr double kFastestPlayerRate = 4.0;
 
-// Runs while the player plays and holds while it pauses. A stopped or unknown
+// Runs while the player plays and holds while it pauses or stalls. A stopped or unknown
 // player is not followed: the window stops the time code for it.
 TFollowTarget FollowTargetOf(const TPlayerClockModel& player, std::int32_t delayMs);
 

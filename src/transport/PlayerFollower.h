@@ -1,7 +1,7 @@
 #pragma once
 // Following the player: each snapshot of the web remote moves the time code.
 // The player plays, so the time code runs with its position less the delay;
-// it pauses, so the time code holds; it stops, so the time code stops and
+// it pauses or stalls, so the time code holds; it stops, so the time code stops and
 // tells every receiver 00:00:00:00 as "Stop" does; the remote stops
 // answering, so the time code runs on free as it did before following.
 // A player whose position makes no steady line (it jumps again and again)

@@ -16,7 +16,10 @@ std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot, bool 
     case TVlcWebConnection::Connecting:
       return "VLC-Web: verbinde\x85";
     case TVlcWebConnection::Connected:
-      return positionJumps ? "VLC-Web: Position springt" : "folgt VLC";
+      if (positionJumps) {
+        return "VLC-Web: Position springt";
+      }
+      return snapshot.Clock.Stalled ? "VLC-Web: Wiedergabe steht" : "folgt VLC";
     case TVlcWebConnection::Unreachable:
       // No web interface answers there: on this computer, VLC is not running
       // (yet); the program keeps asking.

@@ -8,6 +8,7 @@
 // "aus" when following is off, whatever the snapshot says: the window then
 // works by key strokes and a free-running time code. positionJumps: the
 // player answers, but its position makes no steady line (the time code holds).
+// A player that stands while it says it plays is shown as such.
 std::string VlcStatusText(bool following, const TVlcWebSnapshot& snapshot,
                           bool positionJumps = false);
 

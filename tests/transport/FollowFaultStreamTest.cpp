@@ -192,16 +192,24 @@ TEST_F(FollowFaultStream, EveryFaultGivesAStreamAReceiverCanFollow) {
     EXPECT_TRUE(mtc.IsFollowing());
   }
 
-  // A stalled stream: the reports stand while the player says it plays,
-  // and the clock takes it back as a jump after a second.
+  // A stalled stream: the reports stand while the player says it plays; the
+  // clock runs on along its line until it finds the player stalled, then
+  // holds it where it stands, and it plays on from there.
   const double stalledAt = PlayerSecondsAt(PerformanceMicroseconds());
   const std::int64_t stalledUs = PerformanceMicroseconds();
-  Phase(mtc, follower, 1200, [&] {
+  Phase(mtc, follower, 1500, [&] {
     TVlcWebSnapshot snapshot = Reporting(stalledAt, 1.0);
     snapshot.Clock.AnchorUs = stalledUs;
     return snapshot;
   });
   ++FSerial;
+  const TPhaseCounts held = Phase(mtc, follower, 2000, [&] {
+    TVlcWebSnapshot snapshot = Reporting(stalledAt, 1.0);
+    snapshot.Clock.Stalled = true;
+    return snapshot;
+  });
+  EXPECT_EQ(held.QuarterFrames, 0);
+  EXPECT_EQ(held.FullFrames, 1);
   MovePlayer(stalledAt, 1.0);
   Playing(mtc, follower, 1000, 1.0);
 

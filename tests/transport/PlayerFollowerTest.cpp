@@ -95,6 +95,40 @@ TEST_F(PlayerFollowerTest, APlayerThatJumpsAgainAndAgainIsHeldUntilItIsSteady) {
   EXPECT_EQ(mtc.GetTime().Seconds, 22);
 }
 
+TEST_F(PlayerFollowerTest, AStalledPlayerHoldsTheTimeCodeWhereItStandsUntilItPlaysOn) {
+  TMTC mtc(0);
+  TPlayerFollower follower(mtc);
+  TVlcWebSnapshot playing = Snapshot(TPlayerState::Playing, 20.0);
+  playing.Clock.JumpSerial = 1;
+  follower.OnSnapshot(playing);
+  Run(mtc, 1000);
+  // The clock found the report standing since 20.6 s: the player is there.
+  TVlcWebSnapshot stalled = Snapshot(TPlayerState::Playing, 20.6);
+  stalled.Clock.Stalled = true;
+  stalled.Clock.JumpSerial = 2;
+  const std::size_t before = standin::SentMidiMessages().size();
+  for (int poll = 0; poll < 60; ++poll) {
+    stalled.Clock.AnchorUs = PerformanceMicroseconds();
+    follower.OnSnapshot(stalled);
+    Run(mtc, 30);
+  }
+  // One full frame there, and nothing running on.
+  const auto sent = standin::SentMidiMessages();
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(ParseFullFrame(sent.back().bytes), (TFullFrame{{0, 0, 20, 15}, TFrameRate::fr25}));
+  EXPECT_EQ(mtc.GetTime(), (TMTCTime{0, 0, 20, 15}));
+  EXPECT_FALSE(follower.PositionJumps());
+  // It plays on from there: so does the time code, with the stream.
+  TVlcWebSnapshot playsOn = Snapshot(TPlayerState::Playing, 20.6);
+  playsOn.Clock.JumpSerial = 2;
+  follower.OnSnapshot(playsOn);
+  Run(mtc, 1000);
+  EXPECT_GT(standin::SentMidiMessages().size(), before + 1 + 90);
+  EXPECT_EQ(mtc.GetTime().Seconds, 21);
+  EXPECT_GE(mtc.GetTime().Frames, 14);
+  EXPECT_LE(mtc.GetTime().Frames, 16);
+}
+
 TEST_F(PlayerFollowerTest, AStopSeenHappenStopsAndZeroesTheTimeCode) {
   TMTC mtc(0);
   TPlayerFollower follower(mtc);

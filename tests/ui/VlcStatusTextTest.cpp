@@ -45,4 +45,16 @@ TEST(VlcStatusText, APlayerWhosePositionJumpsIsShownAsSuch) {
   EXPECT_EQ(VlcStatusText(true, snapshot, true), "VLC-Web antwortet nicht");
 }
 
+TEST(VlcStatusText, APlayerThatStandsWhileItSaysItPlaysIsShownAsSuch) {
+  TVlcWebSnapshot snapshot;
+  snapshot.Connection = TVlcWebConnection::Connected;
+  snapshot.Clock.State = TPlayerState::Playing;
+  snapshot.Clock.Stalled = true;
+  EXPECT_EQ(VlcStatusText(true, snapshot), "VLC-Web: Wiedergabe steht");
+  EXPECT_EQ(VlcStatusText(true, snapshot, true), "VLC-Web: Position springt");
+  EXPECT_EQ(VlcStatusText(false, snapshot), "aus");
+  snapshot.Clock.Stalled = false;
+  EXPECT_EQ(VlcStatusText(true, snapshot), "folgt VLC");
+}
+
 }  // namespace
