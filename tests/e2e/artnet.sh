@@ -20,22 +20,8 @@ rm -f "$MIDI_LOG" "$PACKETS"
 printf '[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n0=40\r\n1=40\r\n2=0\r\n3=0\r\n[Extensions]\r\nArtNet=1\r\nArtNetAddress=127.0.0.1\r\nArtNetPort=%s\r\nArtNetStream=5\r\n' \
   "$port" >"$DRIVE_C/mtc.ini"
 
-# The desk: every datagram with the moment it came, one line each, on the
-# clock of Wine's performance counter (CLOCK_MONOTONIC_RAW), as the MIDI log.
-python3 -u - "$port" "$PACKETS" <<'PY' &
-import socket, sys, time
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", int(sys.argv[1])))
-s.settimeout(60)
-with open(sys.argv[2], "w") as out:
-    while True:
-        try:
-            data = s.recv(1500)
-        except socket.timeout:
-            break
-        out.write("%d %s\n" % (time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000, data.hex()))
-        out.flush()
-PY
+# The desk: every datagram with the moment it came, on the clock of the MIDI log.
+"$here/artnet-desk.py" listen "$port" "$PACKETS" &
 desk=$!
 
 start_player player.log Messung.mp4
@@ -44,18 +30,8 @@ program=$started_pid
 check "artnet: the main window opens" wait_until 30 main_window_open
 
 packets() { [[ -f $PACKETS ]] && wc -l <"$PACKETS" || echo 0; }
-# The frames of the packets from line $1 on: "hh:mm:ss:ff stream", each a line.
-frames_from() {
-  tail -n +"$1" "$PACKETS" | python3 -c '
-import sys
-for line in sys.stdin:
-    b = bytes.fromhex(line.split()[1])
-    if len(b) != 19 or b[:12] != bytes.fromhex("4172742d4e6574000097000e"):
-        print("bad")
-        continue
-    print("%02d:%02d:%02d:%02d %d %d" % (b[17], b[16], b[15], b[14], b[13], b[18]))
-'
-}
+# The frames of the packets from line $1 on: "hh:mm:ss:ff stream type", each a line.
+frames_from() { "$here/artnet-desk.py" frames "$PACKETS" "$1"; }
 
 # The frame numbers of packets, and the steps between them as "count step".
 numbers() { awk '{ split($1, t, ":"); print ((t[1] * 60 + t[2]) * 60 + t[3]) * 25 + t[4] }'; }

@@ -53,3 +53,17 @@ close_program_window() {
 figure() {
   echo "figure: $*" | tee -a "$FIGURES"
 }
+
+# follow_vlc_on PORT PASSWORD: turns following on in "VLC…" for the web
+# interface on 127.0.0.1:PORT, as a user does; false when the dialog does not
+# open or close.
+follow_vlc_on() {
+  click_control "$MAIN" "${VLC_BUTTON[@]}"
+  wait_until 15 vlc_dialog_open || return 1
+  click_control "$VLC_DIALOG" "${VLC_FOLLOW[@]}"
+  type_into "$VLC_DIALOG" "${VLC_HOST[@]}" "127.0.0.1"
+  type_into "$VLC_DIALOG" "${VLC_PORT_FIELD[@]}" "$1"
+  type_into "$VLC_DIALOG" "${VLC_PASSWORD_FIELD[@]}" "$2"
+  xdotool key Return
+  wait_until 10 vlc_dialog_closed
+}

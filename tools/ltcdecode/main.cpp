@@ -4,7 +4,8 @@
 //
 //   mtc_ltcdecode [--channels N] [--channel C] [--fps RATE] [--rate HZ] FILE
 //
-// Prints one line per frame, "<first sample> hh:mm:ss:ff", then
+// Prints one line per frame, "<first sample> hh:mm:ss:ff <edge>" (the edge:
+// where the signal rises through zero there, between samples), then
 // "ltc_frames_decoded: N", "ltc_frames_skipped: N", "ltc_frames_doubled: N"
 // (a step back or a repeat). Exit 0 when something was decoded and nothing
 // skipped or doubled, 1 otherwise, 2 for a bad command line.
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +73,10 @@ int main(int argc, char** argv) {
   int doubled = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const TMTCTime& t = frames[i].Time;
-    std::printf("%lld %02d:%02d:%02d:%02d\n", static_cast<long long>(frames[i].StartSample),
-                t.Hours, t.Minutes, t.Seconds, t.Frames);
+    const std::optional<double> edge = RisingEdgeNear(samples, frames[i].StartSample);
+    std::printf("%lld %02d:%02d:%02d:%02d %.2f\n", static_cast<long long>(frames[i].StartSample),
+                t.Hours, t.Minutes, t.Seconds, t.Frames,
+                edge ? *edge : static_cast<double>(frames[i].StartSample));
     if (i > 0) {
       const std::int64_t step = FrameNumber(t, rate) - FrameNumber(frames[i - 1].Time, rate);
       skipped += step > 1 ? 1 : 0;

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""The Art-Net packets and the LTC played against the MIDI time code of the
+same run, all on the clock of the MIDI log (CLOCK_MONOTONIC_RAW, us).
+
+    outputs-vs-midi.py --midi LOG --artnet PACKETS --ltc FRAMES --growth GROWTH
+                       [--artnet-offset-ms N] [--ltc-offset-ms N]
+
+PACKETS: the desk's "<us> <hex>" lines (artnet-desk.py). FRAMES: mtc_ltcdecode's
+lines "<sample> hh:mm:ss:ff <edge>" of the sound card's file. GROWTH: the
+file's length over time (file-growth.py), the card's clock: a sample is heard
+a constant time (the card's buffer, which the file cannot show) after the
+line through the file's growth says it was written.
+
+The show's clock, as the MIDI time code renders it: quarter frame 0 of each
+cycle begins its frame; a run of cycles two frames apart with no gap is a
+segment of the show, and the line through its quarter frames 0 is the
+show's line there. Prints name: value lines:
+
+  artnet_*: each packet (less its offset) against quarter frame 0 of the
+            same frame, but for those within 150 ms of a full frame (a
+            jump's): p50 signed, p99 and max of the size, in ms
+  ltc_vs_midi_*: each LTC frame edge against quarter frame 0 of the same
+            frame, less the median (the card's buffer, ltc_latency_ms)
+  ltc_edge_p99_ms, ltc_drift_ms_per_min: the edges against the show's line
+            of their segment, less the median, and their trend
+  ltc_frames_*: decoded; expected (the frames the MIDI time code ran through
+            in its segments); skipped and doubled within a run of the LTC (a
+            run ends where the LTC fell silent: at a jump of the show it
+            falls silent and begins afresh at the next frame edge);
+            ltc_restarts, ltc_restarts_in_phase (a run's first edge within
+            1 ms of the show's line); ltc_relocations_without_jump (runs that
+            began where the MIDI time code did not jump) and the frames
+            ltc_frames_skipped_at_relocations left out
+  jump: <us> <frame> artnet <frame> ltc <frame>: for each full frame that
+            moved the time code, the first packet after it and the first
+            frame of the LTC run heard after it
+"""
+import argparse
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from midilog import frame_number, full_frames, nearest, quarter_frame_zeros  # noqa: E402
+
+SAMPLE_RATE = 48000
+SAMPLES_PER_FRAME = SAMPLE_RATE // 25
+BYTES_PER_SAMPLE = 4  # 16-bit stereo
+
+
+def percentile(values, share):
+    values = sorted(values)
+    return values[int(share * (len(values) - 1))] if values else float("nan")
+
+
+def fit(points):
+    """Least squares y = a + b x; (a, b)."""
+    n = len(points)
+    sx = sum(x for x, _ in points)
+    sy = sum(y for _, y in points)
+    sxx = sum(x * x for x, _ in points)
+    sxy = sum(x * y for x, y in points)
+    b = (n * sxy - sx * sy) / (n * sxx - sx * sx)
+    return (sy - b * sx) / n, b
+
+
+def segments(zeros):
+    """Runs of cycles two frames apart with no gap, each with its line
+    us = a + b frame: (first frame, last frame, first us, last us, a, b)."""
+    runs, run = [], []
+    for us, frame in zeros:
+        if run and (frame - run[-1][1] != 2 or us - run[-1][0] > 150_000):
+            runs.append(run)
+            run = []
+        run.append((us, frame))
+    runs.append(run)
+    result = []
+    for run in runs:
+        if len(run) >= 10:
+            a, b = fit([(frame, us) for us, frame in run])
+            result.append((run[0][1], run[-1][1] + 1, run[0][0], run[-1][0], a, b))
+    return result
+
+
+def jumps_of(zeros, full):
+    """The full frames (us, frame) where the stream, running on from its
+    quarter frame 0 of 200 ms before (the eight zero pieces of a stop come
+    right before its full frame), would not be: a start, a seek, a stop."""
+    jumps = []
+    for us, frame in full:
+        before = [(u, f) for u, f in zeros if u < us - 200_000]
+        if not before or abs(frame - (before[-1][1] + (us - before[-1][0]) / 40_000)) > 3:
+            jumps.append((us, frame))
+    return jumps
+
+
+def print_value(name, value, form="%.3f"):
+    print(("%s: " + form) % (name, value))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--midi", required=True)
+    parser.add_argument("--artnet", required=True)
+    parser.add_argument("--ltc", required=True)
+    parser.add_argument("--growth", required=True)
+    parser.add_argument("--artnet-offset-ms", type=float, default=0)
+    parser.add_argument("--ltc-offset-ms", type=float, default=0)
+    args = parser.parse_args()
+
+    zeros = quarter_frame_zeros(args.midi)
+    by_frame = {}
+    for us, frame in zeros:
+        by_frame.setdefault(frame, []).append(us)
+    shows = segments(zeros)
+
+    packets = []
+    for line in open(args.artnet):
+        us, data = line.split()
+        b = bytes.fromhex(data)
+        packets.append((int(us) - args.artnet_offset_ms * 1000,
+                        frame_number(b[17], b[16], b[15], b[14])))
+    # A packet of a jump goes at once, where the MIDI time code tells it with
+    # a full frame (a stop: after its 80 ms of zero pieces): those are left
+    # out here, the jumps' frames are compared below.
+    full = full_frames(args.midi)
+    artnet = []
+    for us, frame in packets:
+        if nearest([u for u, _ in full], us, 150_000) is not None:
+            continue
+        zero = nearest(by_frame.get(frame, []), us, 1_000_000)
+        if zero is not None:
+            artnet.append((us - zero) / 1000)
+    print_value("artnet_packets", len(packets), "%d")
+    print_value("artnet_matched", len(artnet), "%d")
+    print_value("artnet_vs_midi_p50_ms", percentile(artnet, 0.5))
+    print_value("artnet_vs_midi_p99_ms", percentile([abs(g) for g in artnet], 0.99))
+    print_value("artnet_vs_midi_max_ms", max((abs(g) for g in artnet), default=float("nan")))
+
+    # The file is made when the device opens, its samples come later; the
+    # last write at the close comes at once. So the line goes through the
+    # lengths once it grows, fitted again without the stamps far off it (a
+    # look that came late).
+    growth = []
+    for line in open(args.growth):
+        us, size = map(int, line.split())
+        if size > 0:
+            growth.append((size / BYTES_PER_SAMPLE, us))
+    if len(growth) < 10:
+        print("ltc: the card's file did not grow")
+        return
+    card_a, card_b = fit(growth)
+    growth = [(x, y) for x, y in growth if abs(y - (card_a + card_b * x)) < 5000]
+    card_a, card_b = fit(growth)
+    print_value("ltc_card_ppm", (1e6 / SAMPLE_RATE / card_b - 1) * 1e6, "%.1f")
+
+    ltc = []  # (heard us less the offset, frame, edge sample)
+    for line in open(args.ltc):
+        fields = line.split()
+        if len(fields) == 3 and ":" in fields[1]:
+            hours, minutes, seconds, frames = map(int, fields[1].split(":"))
+            edge = float(fields[2])
+            ltc.append((card_a + card_b * edge - args.ltc_offset_ms * 1000,
+                        frame_number(hours, minutes, seconds, frames), edge))
+
+    to_midi = []
+    for us, frame, _ in ltc:
+        zero = nearest(by_frame.get(frame, []), us, 1_000_000)
+        if zero is not None:
+            to_midi.append((us - zero) / 1000)
+    latency = statistics.median(to_midi) if to_midi else float("nan")
+    print_value("ltc_matched", len(to_midi), "%d")
+    print_value("ltc_latency_ms", latency)
+    print_value("ltc_vs_midi_p50_ms", percentile([g - latency for g in to_midi], 0.5))
+    print_value("ltc_vs_midi_p99_ms", percentile([abs(g - latency) for g in to_midi], 0.99))
+
+    def against_show(us, frame):
+        for first, last, from_us, to_us, a, b in shows:
+            if first <= frame <= last and from_us - 1e6 <= us - latency * 1000 <= to_us + 1e6:
+                return (us - (a + b * frame)) / 1000
+        return None
+
+    errors = []
+    for us, frame, _ in ltc:
+        error = against_show(us, frame)
+        if error is not None:
+            errors.append((us, error))
+    middle = statistics.median(e for _, e in errors) if errors else float("nan")
+    print_value("ltc_edge_p99_ms", percentile([abs(e - middle) for _, e in errors], 0.99))
+    drift = float("nan")
+    if len(errors) > 2:
+        drift = fit([(us / 60e6, e) for us, e in errors])[1]
+    print_value("ltc_drift_ms_per_min", drift, "%.4f")
+
+    # A run that begins where the MIDI time code did not jump within a
+    # second: the LTC fell silent and started afresh on its own (its card's
+    # clock seemed to move by more than half a frame); the frames it left
+    # out count as skipped for a desk, apart from those within runs.
+    jumps = [us for us, frame in jumps_of(zeros, full)]
+    skipped = doubled = restarts = in_phase = relocations = relocation_skips = 0
+    run_starts = [0] if ltc else []
+    for i in range(1, len(ltc)):
+        step = ltc[i][1] - ltc[i - 1][1]
+        if ltc[i][2] - ltc[i - 1][2] > 1.5 * SAMPLES_PER_FRAME:
+            run_starts.append(i)
+            if nearest(jumps, ltc[i][0] - latency * 1000, 1_000_000) is None and 0 < step < 100:
+                relocations += 1
+                relocation_skips += step - 1
+                continue
+            restarts += 1
+            error = against_show(ltc[i][0], ltc[i][1])
+            in_phase += error is not None and abs(error - middle) < 1.0
+            continue
+        skipped += step - 1 if step > 1 else 0
+        doubled += step < 1
+    print_value("ltc_frames_decoded", len(ltc), "%d")
+    print_value("ltc_frames_expected", sum(last - first + 1 for first, last, *_ in shows), "%d")
+    print_value("ltc_frames_skipped", skipped, "%d")
+    print_value("ltc_frames_doubled", doubled, "%d")
+    print_value("ltc_restarts", restarts, "%d")
+    print_value("ltc_restarts_in_phase", in_phase, "%d")
+    print_value("ltc_relocations_without_jump", relocations, "%d")
+    print_value("ltc_frames_skipped_at_relocations", relocation_skips, "%d")
+
+    for us, frame in jumps_of(zeros, full):
+        packet = next((f for u, f in packets if u >= us), None)
+        run = next((ltc[i][1] for i in run_starts if ltc[i][0] - latency * 1000 >= us - 100_000),
+                   None)
+        print("jump: %d %d artnet %s ltc %s" % (us, frame, packet, run))
+
+
+main()
