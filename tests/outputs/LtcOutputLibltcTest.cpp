@@ -84,7 +84,7 @@ TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
     // runs on real threads on a shared machine (and slowed down under the
     // sanitizers), so it asks for what shows the output keeps to the show's
     // frames, a few milliseconds; the millisecond goal and the drift are
-    // bench/outputs' figures, measured where the machine is quiet.
+    // bench/outputs_standin's figures, measured where the machine is quiet.
     if (heardUs > static_cast<double>(anchorUs) + 1e6) {
       late += std::abs(heardUs - showEdgeUs) > kEdgeToleranceUs ? 1 : 0;
       EXPECT_NEAR(heardUs, showEdgeUs, kEdgeToleranceUs) << testing::PrintToString(frames[i].Time);

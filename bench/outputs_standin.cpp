@@ -5,7 +5,7 @@
 // 1.3 s, Play) at a third of the run and a jump back to 00:00:00:00 (Reset
 // while running) at two thirds.
 //
-//   outputs [--minutes M]       (default 1; fractions allowed)
+//   outputs_standin [--minutes M]       (default 1; fractions allowed)
 //
 // Prints "name: value" lines: each Art-Net packet's moment against the MIDI
 // quarter frame 0 of the same frame (artnet_vs_midi_*), each LTC frame edge
@@ -18,7 +18,7 @@
 #include <cstdio>
 
 int main() {
-  std::puts("outputs: a Linux benchmark (the stand-in's devices and libltc)");
+  std::puts("outputs_standin: a Linux benchmark (the stand-in's devices and libltc)");
   return 1;
 }
 #else
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
   }
   if (minutes <= 0) {
-    std::fprintf(stderr, "usage: outputs [--minutes M]\n");
+    std::fprintf(stderr, "usage: outputs_standin [--minutes M]\n");
     return 2;
   }
   standin::SetMidiOutDevices({{"Out 0"}});
