@@ -24,13 +24,14 @@ show's line there. Prints name: value lines:
   ltc_edge_p99_ms, ltc_drift_ms_per_min: the edges against the show's line
             of their segment, less the median, and their trend
   ltc_frames_*: decoded; expected (the frames the MIDI time code ran through
-            in its segments); skipped and doubled within a run of the LTC (a
-            run ends where the LTC fell silent: at a jump of the show it
-            falls silent and begins afresh at the next frame edge);
-            ltc_restarts, ltc_restarts_in_phase (a run's first edge within
-            1 ms of the show's line); ltc_relocations_without_jump (runs that
-            began where the MIDI time code did not jump) and the frames
-            ltc_frames_skipped_at_relocations left out
+            in its segments); skipped and doubled as a desk sees them, but
+            for the jumps of the show (a run of the LTC ends where it fell
+            silent: at a jump of the show it falls silent and begins afresh
+            at the next frame edge); ltc_restarts, ltc_restarts_in_phase (a
+            run's first edge after a jump within 1 ms of the show's line);
+            ltc_relocations_without_jump (runs that began where the MIDI
+            time code did not jump), ltc_steps_not_one_in_runs (skips and
+            doubles without silence)
   jump: <us> <frame> artnet <frame> ltc <frame>: for each full frame that
             moved the time code, the first packet after it and the first
             frame of the LTC run heard after it
@@ -192,25 +193,29 @@ def main():
         drift = fit([(us / 60e6, e) for us, e in errors])[1]
     print_value("ltc_drift_ms_per_min", drift, "%.4f")
 
-    # A run that begins where the MIDI time code did not jump within a
-    # second: the LTC fell silent and started afresh on its own (its card's
-    # clock seemed to move by more than half a frame); the frames it left
-    # out count as skipped for a desk, apart from those within runs.
+    # A frame lasts at most 1 % longer than its 1920 samples (the writer's
+    # pull): a longer step has silence in it, where a run ends. A run that
+    # begins where the MIDI time code did not jump within a second: the LTC
+    # fell silent and started afresh on its own (its card's clock seemed to
+    # move by more than half a frame); the frames it left out or played
+    # again there count as skipped or doubled for a desk too.
     jumps = [us for us, frame in jumps_of(zeros, full)]
-    skipped = doubled = restarts = in_phase = relocations = relocation_skips = 0
+    skipped = doubled = restarts = in_phase = relocations = in_runs = 0
     run_starts = [0] if ltc else []
     for i in range(1, len(ltc)):
         step = ltc[i][1] - ltc[i - 1][1]
-        if ltc[i][2] - ltc[i - 1][2] > 1.5 * SAMPLES_PER_FRAME:
+        if ltc[i][2] - ltc[i - 1][2] > 1.02 * SAMPLES_PER_FRAME:
             run_starts.append(i)
-            if nearest(jumps, ltc[i][0] - latency * 1000, 1_000_000) is None and 0 < step < 100:
+            if nearest(jumps, ltc[i][0] - latency * 1000, 1_000_000) is None and abs(step) < 100:
                 relocations += 1
-                relocation_skips += step - 1
+                skipped += step - 1 if step > 1 else 0
+                doubled += step < 1
                 continue
             restarts += 1
             error = against_show(ltc[i][0], ltc[i][1])
             in_phase += error is not None and abs(error - middle) < 1.0
             continue
+        in_runs += step != 1
         skipped += step - 1 if step > 1 else 0
         doubled += step < 1
     print_value("ltc_frames_decoded", len(ltc), "%d")
@@ -220,7 +225,7 @@ def main():
     print_value("ltc_restarts", restarts, "%d")
     print_value("ltc_restarts_in_phase", in_phase, "%d")
     print_value("ltc_relocations_without_jump", relocations, "%d")
-    print_value("ltc_frames_skipped_at_relocations", relocation_skips, "%d")
+    print_value("ltc_steps_not_one_in_runs", in_runs, "%d")
 
     for us, frame in jumps_of(zeros, full):
         packet = next((f for u, f in packets if u >= us), None)
