@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::int32_t kMostOffsetMs = 60'000;
 constexpr const char* kDefaultAudio = "Standard";
+// Room for the longest caption ("MIDI Versatz ms") in the fonts that stand
+// in for Tahoma, which run wider than Windows' own.
+constexpr int kLabelWidth = 96;
+constexpr int kFieldLeft = kLabelWidth + 4;
 
 std::optional<std::int32_t> NumberWithin(const std::string& text, std::int32_t lowest,
                                          std::int32_t highest) {
@@ -51,9 +55,10 @@ TOutputsDialog::TOutputsDialog(TComponent* owner) : TForm(owner) {
 
 TEdit& TOutputsDialog::PlaceEdit(const char* name, const char* caption, TLabel*& label, int left,
                                  int top, int width, int tabOrder) {
-  label = &Place<TLabel>(*this, (std::string("l") + (name + 1)).c_str(), left, top + 3, 80, 13);
+  label = &Place<TLabel>(*this, (std::string("l") + (name + 1)).c_str(), left, top + 3, kLabelWidth,
+                         13);
   label->SetCaption(caption);
-  TEdit& edit = Place<TEdit>(*this, name, left + 84, top, width, 21);
+  TEdit& edit = Place<TEdit>(*this, name, left + kFieldLeft, top, width, 21);
   edit.SetTabOrder(tabOrder);
   return edit;
 }
@@ -72,7 +77,7 @@ void TOutputsDialog::CreateComponents() {
   cbArtNet->SetCaption("Art-Net");
   cbArtNet->SetTabOrder(1);
   eArtNetAddress = &PlaceEdit("eArtNetAddress", "Adresse", lArtNetAddress, 8, 62, 112, 2);
-  cbNetworks = &Place<TComboBox>(*this, "cbNetworks", 208, 62, 144, 21);
+  cbNetworks = &Place<TComboBox>(*this, "cbNetworks", 224, 62, 128, 21);
   cbNetworks->SetTabOrder(3);
   cbNetworks->OnChange = [this](TObject*) {
     const int chosen = cbNetworks->GetItemIndex();
@@ -87,13 +92,13 @@ void TOutputsDialog::CreateComponents() {
   cbLtc = &Place<TCheckBox>(*this, "cbLtc", 8, 148, 200, 17);
   cbLtc->SetCaption("LTC");
   cbLtc->SetTabOrder(6);
-  lLtcDevice = &Place<TLabel>(*this, "lLtcDevice", 8, 173, 80, 13);
+  lLtcDevice = &Place<TLabel>(*this, "lLtcDevice", 8, 173, kLabelWidth, 13);
   lLtcDevice->SetCaption("Audioausgang");
-  cbLtcDevice = &Place<TComboBox>(*this, "cbLtcDevice", 92, 170, 260, 21);
+  cbLtcDevice = &Place<TComboBox>(*this, "cbLtcDevice", 8 + kFieldLeft, 170, 244, 21);
   cbLtcDevice->SetTabOrder(7);
-  lLtcChannel = &Place<TLabel>(*this, "lLtcChannel", 8, 200, 80, 13);
+  lLtcChannel = &Place<TLabel>(*this, "lLtcChannel", 8, 200, kLabelWidth, 13);
   lLtcChannel->SetCaption("Kanal");
-  cbLtcChannel = &Place<TComboBox>(*this, "cbLtcChannel", 92, 197, 80, 21);
+  cbLtcChannel = &Place<TComboBox>(*this, "cbLtcChannel", 8 + kFieldLeft, 197, 80, 21);
   cbLtcChannel->AddItem("Links");
   cbLtcChannel->AddItem("Rechts");
   cbLtcChannel->SetTabOrder(8);

@@ -77,6 +77,11 @@ ini_lines() {
   tr -d '\r' <"$1" | sed '/^[[:space:]]*$/d'
 }
 
+# The checksum of the settings file, or "none".
+ini_sum() {
+  if [[ -f $INI ]]; then md5sum <"$INI"; else echo none; fi
+}
+
 # The four-slot store as the program has always written it: the file up to
 # the section of the values that came later, which other steps check.
 slot_lines() {
@@ -308,6 +313,12 @@ fi
 if [[ ${MTC_E2E_VLC_SETTINGS:-$default_on} == 1 ]]; then
   # shellcheck source=tests/e2e/vlc-settings.sh
   source "$here/vlc-settings.sh"
+fi
+
+# MTC_E2E_OUTPUTS_DIALOG=0 leaves this step out.
+if [[ ${MTC_E2E_OUTPUTS_DIALOG:-$default_on} == 1 ]]; then
+  # shellcheck source=tests/e2e/outputs-dialog.sh
+  source "$here/outputs-dialog.sh"
 fi
 
 # ---- 10. closing saves, the second start restores -------------------------------------------

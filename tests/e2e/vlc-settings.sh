@@ -28,10 +28,6 @@ status_is() {
 title_is() {
   [[ $(child_text "$MAIN" "${TITLE[@]}") == "$1" ]]
 }
-# The checksum of the settings file, or "none".
-ini_sum() {
-  if [[ -f $INI ]]; then md5sum <"$INI"; else echo none; fi
-}
 
 check_eq "vlc: the button reads VLC$ellipsis" "VLC$ellipsis" "$(child_text "$MAIN" "${VLC_BUTTON[@]}")"
 check_eq "vlc: under it the button reads VLC starten$ellipsis" "VLC starten$ellipsis" \
