@@ -189,7 +189,13 @@ child_text_of_class() {
 
 # click_at X Y [COUNT]: moves the pointer there and clicks (COUNT 2: double).
 click_at() {
-  xdotool mousemove --sync "$1" "$2"
+  # A move to where the pointer already is waits for a motion that never
+  # comes (about 15 s on the Wine desktop): only a real move is waited for.
+  local at
+  at=$(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')
+  if [[ $at != "$1 $2" ]]; then
+    xdotool mousemove --sync "$1" "$2"
+  fi
   sleep 0.1
   xdotool click --repeat "${3:-1}" --delay 80 1
 }
