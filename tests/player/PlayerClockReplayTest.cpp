@@ -62,11 +62,10 @@ std::string RecordingPath(const std::string& name) {
 TReplayFigures Replay(const std::string& name) {
   const std::vector<TPlayerPoll> polls = ReadPollLogFile(RecordingPath(name), true);
   std::ifstream samples(RecordingPath(name));
-  // Whether VLC reads its status before or after the 20 ms it waits to
-  // answer, no recording tells (a line fits either way, 20 ms apart): the
-  // truth takes the whole exchange, and says so in its bound.
-  // For the figures, also followcheck's own sharper truth, which takes the
-  // status as read at the end of the exchange.
+  // The bound is checked against a truth that takes the whole exchange
+  // (polled alone, a line fits the status read at either end of it). For
+  // the figures, also followcheck's own sharper truth, which takes the
+  // status as read when the request arrived, before VLC's 20 ms wait.
   const followcheck::PlayerLog log = followcheck::ReadPlayerLog(samples);
   followcheck::TruthOptions options;
   options.ReadWindowUs = 25'000;

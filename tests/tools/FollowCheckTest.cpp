@@ -77,8 +77,8 @@ struct Scenario {
     int i = 0;
     for (double t = 0.0; t < EndSeconds; t += 0.021 + 0.001 * (++i * 7 % 10)) {
       auto sample = [&](double at) {
-        // VLC reads the player at the end of an exchange, after its wait.
-        const double value = Reported(at + 0.0205);
+        // VLC reads the player as the request arrives, then waits to answer.
+        const double value = Reported(at + 0.0005);
         std::snprintf(line, sizeof line, "%lld %lld %s %lld 600 %.9f %.3f tone.wav",
                       static_cast<long long>(Us(at)), static_cast<long long>(Us(at) + 21000),
                       At(at).Playing ? "playing" : "paused",
@@ -254,9 +254,9 @@ TEST(FollowCheckTest, ANewRateStartsARunFromWhereThePlayerWas) {
   std::string text;
   char line[200];
   for (double t = 0.0; t < 60.0; t += 0.021) {
-    // Reports every 250 ms, as the real player's, read 20 ms into the
-    // exchange.
-    const double value = truePosition(std::floor((t + 0.020) / 0.25) * 0.25);
+    // Reports every 250 ms, as the real player's, read as the request
+    // arrives, 20 ms before the answer.
+    const double value = truePosition(std::floor((t + 0.0005) / 0.25) * 0.25);
     std::snprintf(line, sizeof line, "%lld %lld playing %lld 600 %.9f %.6f tone.wav\n",
                   static_cast<long long>(Us(t)), static_cast<long long>(Us(t) + 21000),
                   static_cast<long long>(std::floor(value)), value / kLength,

@@ -44,7 +44,8 @@ struct Medium {
 // Plays from `from` for `seconds` at `rate` after a seek (its reply shows the
 // target exactly), then seeks to `second` and plays on: updates each time the
 // demuxer's time passes a grid point at least 250 ms after the last update,
-// polls 21 to 24 ms apart, each read 1 ms before its reply.
+// polls 21 to 24 ms apart, each read 1 ms after its request was sent (VLC
+// then waits 20 ms before it answers).
 struct PlayPiece {
   double From;
   double StartAt;
@@ -59,7 +60,7 @@ std::vector<PlayerSample> Polls(const Medium& m, double rate, const std::vector<
     double lastUpdateAt = run.StartAt;
     auto trueSeconds = [&](double t) { return run.From + rate * (t - run.StartAt); };
     for (double t = run.StartAt; t < run.EndAt; t += 0.021 + 0.001 * (++i * 7 % 4)) {
-      const double read = t + 0.020;
+      const double read = t + 0.001;
       // The update comes when the demuxer's time reaches the first grid
       // point 250 ms or more after the last update.
       const double due = trueSeconds(lastUpdateAt + 0.25);

@@ -96,8 +96,8 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
   std::int64_t previousEnd = 0;
   for (const PlayRun& run : truth.Runs()) {
     const bool after = previousEnd != 0;
-    // A poll sent just before the command can show its effect: VLC reads
-    // the player at the end of the exchange.
+    // A poll sent just before the command can show its effect: its request
+    // may reach the player after the command's.
     const auto command = LastCommandBefore(player, run.StartUs + kExchangeUs, "seek", previousEnd);
     previousEnd = run.EndUs;
     if (!after || !run.Jumped || !command || run.Updates < 2) {

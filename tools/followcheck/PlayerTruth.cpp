@@ -19,14 +19,18 @@ constexpr double kJumpSeconds = 1.5;
 constexpr double kRateSpread = 0.01;
 // VLC reports a rate asked for once as 1.001000 and then 1.001001: the same.
 constexpr double kSameRate = 1e-5;
+// VLC's web server waits this long before it answers a lone client (20 ms,
+// less its own slack).
+constexpr std::int64_t kAnswerWaitUs = 19'500;
 
 // One status update: it happened between the reads of two polls.
 struct Update {
-  // From the read of the poll before: at the earliest its request's sending,
-  // likely within the read window before its reply.
+  // From the read of the poll before, at the earliest its request's sending,
+  // to this poll's read: at the latest its reply, likely within the read
+  // window after its request.
   std::int64_t FromUs = 0;
-  std::int64_t FromLikelyUs = 0;
   std::int64_t ToUs = 0;
+  std::int64_t ToLikelyUs = 0;
   std::int64_t Time = 0;
   double Position = 0.0;
 };
@@ -134,9 +138,9 @@ void FitLine(RunData& data, const MediumMap& map) {
     observations.clear();
     for (const Update& u : data.Updates) {
       const double seconds = Mapped(map, u.Position);
-      const std::int64_t from = likely ? u.FromLikelyUs : u.FromUs;
-      observations.push_back({static_cast<double>(from - run.StartUs) * 1e-6,
-                              static_cast<double>(u.ToUs - run.StartUs) * 1e-6, seconds, seconds});
+      const std::int64_t to = likely ? u.ToLikelyUs : u.ToUs;
+      observations.push_back({static_cast<double>(u.FromUs - run.StartUs) * 1e-6,
+                              static_cast<double>(to - run.StartUs) * 1e-6, seconds, seconds});
     }
     return FitBand(observations, minRate, maxRate, rate);
   };
@@ -165,8 +169,9 @@ bool Differs(const PlayerSample& a, const PlayerSample& b) {
 }  // namespace
 
 PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions options) {
-  auto readFrom = [&](const PlayerSample& s) {
-    return std::max(s.SentUs, s.ReceivedUs - options.ReadWindowUs);
+  auto readBy = [&](const PlayerSample& s) {
+    const std::int64_t exchange = std::max<std::int64_t>(0, s.ReceivedUs - s.SentUs);
+    return s.SentUs + std::min(exchange, std::max(options.ReadWindowUs, exchange - kAnswerWaitUs));
   };
   std::vector<RunData> runs;
   std::optional<RunData> open;
@@ -220,11 +225,11 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
       open->Run.Rate = sample.Rate;
       open->Run.Jumped = !resumed && !newRate;
       open->Title = sample.Title;
-      open->First = {sample.SentUs, sample.SentUs, sample.ReceivedUs, sample.TimeSeconds,
+      open->First = {sample.SentUs, sample.ReceivedUs, sample.ReceivedUs, sample.TimeSeconds,
                      sample.Position};
       lastChange = &sample;
     } else if (Differs(sample, *previous)) {
-      open->Updates.push_back({previous->SentUs, readFrom(*previous), sample.ReceivedUs,
+      open->Updates.push_back({previous->SentUs, sample.ReceivedUs, readBy(sample),
                                sample.TimeSeconds, sample.Position});
       lastChange = &sample;
     }

@@ -31,12 +31,16 @@
 namespace followcheck {
 
 struct TruthOptions {
-  // Where in an exchange VLC likely read the status it answers with: within
-  // the last ReadWindowUs before the reply was received. Polled alone, VLC
-  // waits its 20 ms first and reads the player after that: the recordings of
-  // tests/player/polls fit a line so. A run whose updates contradict it
-  // (while another client polls, VLC answers sooner and reads earlier)
-  // takes the whole exchanges, which always hold.
+  // Where in an exchange VLC read the status it answers with: as soon as the
+  // request has arrived, before the 20 ms it waits to answer (its web
+  // server's loop reads, runs the handler, then sleeps on its sockets), so
+  // within the first ReadWindowUs after the request was sent, or the
+  // exchange less that wait where the way there took longer. Polled alone,
+  // a line fits either end of the exchanges; while another client polls,
+  // which cuts the wait short, only this one does (bench/follow_vlc's logs:
+  // a band of 1-5 ms here, no line at all with the status read at the end).
+  // A run whose updates contradict it takes the whole exchanges, which
+  // always hold. A window as long as the exchanges takes them whole.
   std::int64_t ReadWindowUs = 2'000;
 };
 
