@@ -15,6 +15,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PollLog.h"
@@ -40,19 +41,29 @@ struct TReplayFigures {
   // ...and of the error against followcheck's sharp truth.
   double SharpP99 = 0.0;
   double SharpMax = 0.0;
+  // In play, locked or not: the error against the sharp truth and the
+  // clock's own bound, the median of each and the 99th percentile.
+  double PlayP50 = 0.0;
+  double PlayP99 = 0.0;
+  double BoundP50 = 0.0;
+  double BoundP99 = 0.0;
   // Polls where the error exceeded the bound, and by how much at worst.
   int BoundMisses = 0;
   double WorstExcess = 0.0;
   int JumpsInPlay = 0;
 };
 
-double Percentile99(std::vector<double> values) {
+double Percentile(std::vector<double> values, double share) {
   if (values.empty()) {
     return 0.0;
   }
   std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size())));
+  const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
   return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+double Percentile99(std::vector<double> values) {
+  return Percentile(std::move(values), 0.99);
 }
 
 std::string RecordingPath(const std::string& name) {
@@ -75,6 +86,8 @@ TReplayFigures Replay(const std::string& name) {
   TReplayFigures figures;
   std::vector<double> locked;
   std::vector<double> lockedAgainstSharp;
+  std::vector<double> inPlay;
+  std::vector<double> bounds;
   std::uint32_t serial = 0;
   for (const TPlayerPoll& poll : polls) {
     clock.Update(poll);
@@ -94,6 +107,10 @@ TReplayFigures Replay(const std::string& name) {
     }
     const double error = std::abs(model.PositionAt(us) - run->SecondsAt(us));
     ++figures.Polls;
+    if (const auto there = sharp.PositionAt(us)) {
+      inPlay.push_back(std::abs(model.PositionAt(us) - *there));
+      bounds.push_back(clock.ErrorBound());
+    }
     const double excess = error - clock.ErrorBound() - run->BoundSeconds - kTruthSlackSeconds;
     if (excess > 0.0) {
       ++figures.BoundMisses;
@@ -111,6 +128,10 @@ TReplayFigures Replay(const std::string& name) {
   figures.SharpMax = lockedAgainstSharp.empty()
                          ? 0.0
                          : *std::max_element(lockedAgainstSharp.begin(), lockedAgainstSharp.end());
+  figures.PlayP50 = Percentile(inPlay, 0.5);
+  figures.PlayP99 = Percentile(inPlay, 0.99);
+  figures.BoundP50 = Percentile(bounds, 0.5);
+  figures.BoundP99 = Percentile(bounds, 0.99);
   figures.Locked = static_cast<int>(locked.size());
   figures.P99 = Percentile99(locked);
   figures.Max = locked.empty() ? 0.0 : *std::max_element(locked.begin(), locked.end());
@@ -138,9 +159,11 @@ TEST_P(PlayerClockReplay, HoldsItsBoundMeetsTheGoalsAndJumpsOnlyWithThePlayer) {
   // The figures of each medium, for the report of a change to the clock.
   std::printf(
       "replay %s: polls %d locked %d p99 %.2f ms max %.2f ms (sharp truth: p99 %.2f ms "
-      "max %.2f ms) bound_misses %d worst_excess %.2f ms jumps_in_play %d\n",
+      "max %.2f ms) in play: p50 %.2f ms p99 %.2f ms, bound p50 %.2f ms p99 %.2f ms; "
+      "bound_misses %d worst_excess %.2f ms jumps_in_play %d\n",
       c.Name, f.Polls, f.Locked, f.P99 * 1e3, f.Max * 1e3, f.SharpP99 * 1e3, f.SharpMax * 1e3,
-      f.BoundMisses, f.WorstExcess * 1e3, f.JumpsInPlay);
+      f.PlayP50 * 1e3, f.PlayP99 * 1e3, f.BoundP50 * 1e3, f.BoundP99 * 1e3, f.BoundMisses,
+      f.WorstExcess * 1e3, f.JumpsInPlay);
   ASSERT_GT(f.Polls, 100);
   if (c.HoldsBound) {
     EXPECT_EQ(f.BoundMisses, 0) << "worst by " << f.WorstExcess * 1e3 << " ms";
