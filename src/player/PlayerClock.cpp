@@ -10,13 +10,22 @@ namespace {
 // A player that reports only whole seconds updates them at least this often
 // (in player seconds): a new second shows no later than this after it began.
 constexpr double kUpdateGapSeconds = 0.6;
-// Where the player starts to play from a new place (a start, a seek) it
-// reports that place, but reads ahead at once: its later reports lie on a line
-// up to this much further on. Starting a medium, it may also say it plays
-// while it is still opening the medium: the line may then begin up to this
-// much later.
-constexpr double kTransitionLeadSeconds = 0.06;
-constexpr double kOpeningLagSeconds = 0.02;
+// Where the player starts to play from a new place (a start, a seek, a
+// resume) it reports that place, but its later reports lie on a line that
+// passed it up to this much further on or, for some demuxers, this much
+// behind (VLC 3.0 here: a seek's reply 43 ms behind the line after it in AAC,
+// 234 ms ahead in FLAC; a resume up to 290 ms ahead of the paused report).
+// Starting a medium, it may also say it plays while it is still opening the
+// medium: the line may then begin up to this much later (108 ms for MP4).
+// The bound spans all of that; the estimate starts where the line after a
+// seek of a WAV file lies, as most media come near it.
+constexpr double kTransitionLeadSeconds = 0.3;
+constexpr double kTransitionLagSeconds = 0.05;
+constexpr double kOpeningLagSeconds = 0.12;
+constexpr double kLikeliestLeadSeconds = 0.03;
+constexpr double kLikeliestOpeningLeadSeconds = 0.02;
+// A new rate may take this long to count.
+constexpr double kRateTakeUpSeconds = 0.6;
 // How far the player's clock may run from ours beyond the rate it was asked
 // for, before the data says otherwise.
 constexpr double kDrift = 1e-4;
@@ -305,10 +314,11 @@ void TPlayerClock::OnStopped(const TSample& now) {
 }
 
 TUpdateBracket TPlayerClock::Transition(TUpdateBracket bracket, bool opening) const {
-  bracket.Value.High += kTransitionLeadSeconds * FRateHint / Scale();
-  if (opening) {
-    bracket.Value.Low -= kOpeningLagSeconds * FRateHint / Scale();
-  }
+  const double perSecond = FRateHint / Scale();
+  bracket.Likeliest = bracket.Value.Low +
+                      (opening ? kLikeliestOpeningLeadSeconds : kLikeliestLeadSeconds) * perSecond;
+  bracket.Value.High += kTransitionLeadSeconds * perSecond;
+  bracket.Value.Low -= (opening ? kOpeningLagSeconds : kTransitionLagSeconds) * perSecond;
   return bracket;
 }
 
@@ -363,12 +373,13 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
         FFit.Clear();
         FRateHint = now.Rate;
       }
-      const double lead =
-          FPhase == TPhase::PausedAtReport ? kTransitionLeadSeconds * FRateHint : 0.0;
+      const bool atReport = FPhase == TPhase::PausedAtReport;
+      const double lead = atReport ? kTransitionLeadSeconds * FRateHint : 0.0;
       FFit.StartSegment();
-      FFit.Add({{FPrevious->SentUs, now.Read.Us.High},
-                {ToValue(FModel.AnchorSeconds - FBound),
-                 ToValue(FModel.AnchorSeconds + FBound + lead)}});
+      FFit.Add(
+          {{FPrevious->SentUs, now.Read.Us.High},
+           {ToValue(FModel.AnchorSeconds - FBound), ToValue(FModel.AnchorSeconds + FBound + lead)},
+           ToValue(FModel.AnchorSeconds + (atReport ? kLikeliestLeadSeconds * FRateHint : 0.0))});
       Refit();
       PublishPlaying(now.ReceivedUs);
       if (ValueChanged(now)) {
@@ -398,10 +409,15 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
       }
       if (now.Rate != FRateHint && FFit.HasLine()) {
         // A new rate bends the line somewhere since the last poll; the
-        // position goes on from where the old line was.
+        // position goes on from where the old line was, likeliest, but the
+        // player may take the new rate up late or step a little (VLC 3.0 here:
+        // 0.29 s behind the old line in Ogg Vorbis, going from 1.5 to 1).
+        const double from = FittedSecondsAt(FPrevious->SentUs);
+        const double to = FittedSecondsAt(now.Read.Us.High);
+        const double late = kRateTakeUpSeconds * std::abs(now.Rate - FRateHint);
         const TUpdateBracket bend{{FPrevious->SentUs, now.Read.Us.High},
-                                  {ToValue(FittedSecondsAt(FPrevious->SentUs) - FBound),
-                                   ToValue(FittedSecondsAt(now.Read.Us.High) + FBound)}};
+                                  {ToValue(from - FBound - late), ToValue(to + FBound + late)},
+                                  ToValue(from + 0.5 * (to - from))};
         FRateHint = now.Rate;
         FFit.Clear();
         FFit.StartSegment();

@@ -214,6 +214,14 @@ void TPlayerLineFit::Choose(TSlopeRange prior) {
   FSlope = both.Low <= both.High ? both : FDataSlope;
   const TOffsets offsets = OffsetsOf(FSegment, FSlope.Middle());
   FOffset = 0.5 * (offsets.Low + offsets.High);
+  if (FCurrentCount == 1) {
+    const TUpdateBracket& only = At(offsets.LowSetter).Bracket;
+    if (std::isfinite(only.Likeliest)) {
+      const std::int64_t middleUs = only.Us.Low + (only.Us.High - only.Us.Low) / 2;
+      FOffset = std::clamp(only.Likeliest - FSlope.Middle() * Seconds(middleUs), offsets.Low,
+                           offsets.High);
+    }
+  }
 }
 
 double TPlayerLineFit::ValueAt(std::int64_t us) const {

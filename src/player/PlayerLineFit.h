@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "player/Interval.h"
@@ -26,6 +27,10 @@ struct TUpdateBracket {
   // player reports only whole seconds or when the value itself is an
   // estimate.
   TInterval Value;
+  // Where in Value the player likeliest was, when that is known better than
+  // the middle (NaN: the middle). It counts while the bracket is its
+  // segment's only one: the bound spans Value, the estimate starts here.
+  double Likeliest = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A range of slopes, value units per second of our clock.

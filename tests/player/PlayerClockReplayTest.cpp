@@ -27,10 +27,14 @@ namespace {
 
 // Beyond the truth's own bound: the rounding of the reports.
 constexpr double kTruthSlackSeconds = 0.0005;
-// A run's first second is the start or the seek that began it: a jump is due
-// there, and the truth's line, fitted through the run's updates, reaches back
-// before its first one.
-constexpr std::int64_t kRunStartUs = 1'000'000;
+// The bound holds from the first poll after the start or the seek that began
+// a run on: where the player went, the truth's line through the run's updates
+// tells, reaching back to the run's start.
+constexpr std::int64_t kBoundFromUs = 100'000;
+// The run's first second is that start or seek: a jump is due there, and the
+// first updates correct where the player's reply said it went. The figures
+// and the jumps count after it.
+constexpr std::int64_t kSettledUs = 1'000'000;
 
 struct TReplayFigures {
   int Polls = 0;
@@ -99,22 +103,25 @@ TReplayFigures Replay(const std::string& name) {
     if (run == nullptr || model.State != TPlayerState::Playing) {
       continue;
     }
-    if (us <= run->StartUs + kRunStartUs) {
+    if (us <= run->StartUs + kBoundFromUs) {
+      continue;
+    }
+    const double error = std::abs(model.PositionAt(us) - run->SecondsAt(us));
+    const double excess = error - clock.ErrorBound() - run->BoundSeconds - kTruthSlackSeconds;
+    if (excess > 0.0) {
+      ++figures.BoundMisses;
+      figures.WorstExcess = std::max(figures.WorstExcess, excess);
+    }
+    if (us <= run->StartUs + kSettledUs) {
       continue;
     }
     if (stepped) {
       ++figures.JumpsInPlay;
     }
-    const double error = std::abs(model.PositionAt(us) - run->SecondsAt(us));
     ++figures.Polls;
     if (const auto there = sharp.PositionAt(us)) {
       inPlay.push_back(std::abs(model.PositionAt(us) - *there));
       bounds.push_back(clock.ErrorBound());
-    }
-    const double excess = error - clock.ErrorBound() - run->BoundSeconds - kTruthSlackSeconds;
-    if (excess > 0.0) {
-      ++figures.BoundMisses;
-      figures.WorstExcess = std::max(figures.WorstExcess, excess);
     }
     if (model.Locked) {
       // How far beyond where the truth can be.
@@ -183,17 +190,16 @@ const TReplayCase kRecordings[] = {
     // The offset of the position is refuted only after a while, and its
     // correction is a jump.
     {"media-mp3-cbr", true, true, false},
-    // VBR: the map holds in pieces; a new piece moves the estimate beyond
-    // its bound (by 3 ms) and by more than two frames.
+    // VBR: the map holds in pieces; right after the start and at a new piece
+    // the estimate stands beyond its bound (by up to 15 ms) and moves by more
+    // than two frames.
     {"media-mp3-vbr", false, true, false},
     {"media-m4a"},
     {"media-ogg"},
     {"media-opus"},
-    // A correction of more than two frames after the first seek.
-    {"media-mp4", true, true, false},
+    {"media-mp4"},
     {"media-mkv"},
-    // 20 s with two seeks and a pause: short by up to 93 ms after them.
-    {"media-mov", false, true, false},
+    {"media-mov"},
     {"media-avi"},
     {"pickup-wav"},
     {"pickup-mp3-vbr", true, true, false},

@@ -115,4 +115,36 @@ TEST(PlayerLineFit, ForgetsTheOldestBracketsWhenFull) {
   EXPECT_NEAR(fit.ValueAt(lastUs), line.At(lastUs), 0.003);
 }
 
+// A segment's first bracket may say where in it the player likeliest was (a
+// seek: the player's reply, a little behind where it plays on): the estimate
+// starts there while the band spans the whole bracket; the next update's
+// bracket takes over.
+TEST(PlayerLineFit, StartsAtTheLikeliestValueOfALoneBracketUntilTheNextUpdate) {
+  TPlayerLineFit fit;
+  fit.StartSegment();
+  fit.Add({{1000000, 1020000}, {29.95, 30.30}, 30.03});
+  fit.Refit(kSearch);
+  fit.Choose({0.9999, 1.0001});
+  const std::int64_t middleUs = 1010000;
+  EXPECT_NEAR(fit.ValueAt(middleUs), 30.03, 1e-6);
+  const TPlayerLineFit::TBand band = fit.BandOf(fit.Slope());
+  EXPECT_NEAR(band.LowestAt(middleUs), 29.95 - 0.010 - 0.001, 1e-3);
+  EXPECT_NEAR(band.HighestAt(middleUs), 30.30 + 0.010 + 0.001, 1e-3);
+
+  // A likeliest value outside what the bracket allows is no truth: the
+  // estimate stays within the band.
+  TPlayerLineFit outside;
+  outside.StartSegment();
+  outside.Add({{1000000, 1020000}, {29.95, 30.30}, 31.0});
+  outside.Refit(kSearch);
+  outside.Choose({0.9999, 1.0001});
+  EXPECT_LE(outside.ValueAt(middleUs), outside.BandOf(outside.Slope()).HighestAt(middleUs));
+
+  // The first update, 250 ms on, where the player really went.
+  fit.Add({{1240000, 1262000}, {30.20, 30.20}});
+  fit.Refit(kSearch);
+  fit.Choose({0.9999, 1.0001});
+  EXPECT_NEAR(fit.ValueAt(1251000), 30.20, 0.012);
+}
+
 }  // namespace
