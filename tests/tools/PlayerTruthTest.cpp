@@ -125,6 +125,24 @@ TEST(PlayerTruthTest, TheBoundHoldsOnEveryMediumAndIsSharpWhereTheReportsAllow) 
   }
 }
 
+// Picked up mid-file with no seek, AAC's reports never land near a whole
+// second: the lowest length they allow is 150 ms short at 200 s, and the
+// position's speed tells the length instead.
+TEST(PlayerTruthTest, WhereNoReportLandsAtAWholeSecondTheSpeedTellsTheLength) {
+  const Medium m4a{"m4a", 300.3, 0.25, 0.15, 0.0, 0.0};
+  const std::vector<PlayPiece> pickup{{200.15, 0.0, 20.0}};
+  const PlayerTruth truth(Polls(m4a, 1.0, pickup));
+  ASSERT_EQ(truth.Runs().size(), 1u);
+  EXPECT_NEAR(truth.Map().Scale, 300.3, 0.05);
+  for (double t = 1.0; t < 20.0; t += 0.5) {
+    const auto seconds = truth.PositionAt(Us(t));
+    ASSERT_TRUE(seconds) << t;
+    const double real = TrueAt(pickup, 1.0, t);
+    EXPECT_LE(std::abs(*seconds - real), *truth.BoundAt(Us(t)) + 0.0005) << t;
+    EXPECT_LE(std::abs(*seconds - real), 0.02) << t;
+  }
+}
+
 TEST(PlayerTruthTest, ABytePositionPastATagIsNoTimeOverLength) {
   const Medium mp3{"mp3", 600.45, 1152.0 / 44100.0, 0.0, 30.0, 0.0};
   const PlayerTruth truth(Polls(mp3, 1.0, {{0.0, 0.0, 30.0}, {300.0, 30.0, 60.0}}));

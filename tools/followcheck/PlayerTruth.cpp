@@ -51,11 +51,72 @@ struct MapFit {
   bool Fitted = false;
 };
 
+// The length the position's speed gives: the rate over the speed, by least
+// squares through each run's updates (each at the middle of its moments),
+// and its error, widened for the windows' errors, which wander slowly and
+// so hang together.
+struct SpeedLength {
+  double Seconds = 0.0;
+  double Error = 0.0;
+};
+
+constexpr int kSpeedUpdates = 4;
+constexpr double kSpeedSpanSeconds = 2.0;
+constexpr double kSpeedErrorWidening = 3.0;
+
+std::optional<SpeedLength> SpeedOf(const std::vector<const RunData*>& runs) {
+  double weights = 0.0;
+  double weighted = 0.0;
+  for (const RunData* run : runs) {
+    const std::vector<Update>& updates = run->Updates;
+    if (static_cast<int>(updates.size()) < kSpeedUpdates) {
+      continue;
+    }
+    const auto n = static_cast<double>(updates.size());
+    double mt = 0.0;
+    double mp = 0.0;
+    for (const Update& u : updates) {
+      mt += static_cast<double>(u.FromUs + (u.ToLikelyUs - u.FromUs) / 2) * 1e-6;
+      mp += u.Position;
+    }
+    mt /= n;
+    mp /= n;
+    double stt = 0.0;
+    double stp = 0.0;
+    double spp = 0.0;
+    for (const Update& u : updates) {
+      const double t = static_cast<double>(u.FromUs + (u.ToLikelyUs - u.FromUs) / 2) * 1e-6 - mt;
+      stt += t * t;
+      stp += t * (u.Position - mp);
+      spp += (u.Position - mp) * (u.Position - mp);
+    }
+    const double span = static_cast<double>(updates.back().ToUs - updates.front().FromUs) * 1e-6;
+    if (span < kSpeedSpanSeconds || stt <= 0.0 || stp <= 0.0) {
+      continue;
+    }
+    const double slope = stp / stt;
+    const double slopeError = std::sqrt(std::max(0.0, spp - slope * stp) / (n - 2.0) / stt);
+    const double length = run->Run.ReportedRate / slope;
+    const double error = length * std::max(slopeError / slope, 1e-9);
+    weights += 1.0 / (error * error);
+    weighted += length / (error * error);
+  }
+  if (weights <= 0.0) {
+    return std::nullopt;
+  }
+  return SpeedLength{weighted / weights, kSpeedErrorWidening / std::sqrt(weights)};
+}
+
 // The map through the origin, for media whose position is time over length:
 // every report's floored time bounds the length, and the lowest length they
-// allow is sharp, as a seek's reply, exactly at its whole second, pins it.
-// The band is how far the highest allowed would put the furthest report.
-std::optional<MediumMap> FitOriginMap(const std::vector<const Update*>& updates) {
+// allow is sharp where some report lands at a whole second (a seek's reply
+// does; WAV's demuxer has a grid through them). Where none comes near one
+// (AAC in MP4 has a grid 150 ms past them, Opus reports once a second 820 ms
+// past them), the lowest is too short, and the position's speed says so
+// clearly: then the speed's length counts. The band is how far the highest
+// allowed would put the furthest report from the lowest.
+std::optional<MediumMap> FitOriginMap(const std::vector<const Update*>& updates,
+                                      const std::optional<SpeedLength>& speed) {
   double lowest = 0.0;
   double highest = std::numeric_limits<double>::infinity();
   double furthest = 0.0;
@@ -74,17 +135,22 @@ std::optional<MediumMap> FitOriginMap(const std::vector<const Update*>& updates)
   if (furthest <= 0.0 || !(lowest < highest) || lowest <= 0.0) {
     return std::nullopt;
   }
-  return MediumMap{lowest, 0.0, (highest - lowest) * furthest};
+  double scale = lowest;
+  if (speed && speed->Seconds - speed->Error > lowest) {
+    scale = std::min(speed->Seconds, highest);
+  }
+  return MediumMap{scale, 0.0, (highest - lowest) * furthest};
 }
 
 // Else any line from position to seconds (a byte offset past a tag): the
 // middle of the band that the floored times allow, never further than half
 // the band from the truth.
-MapFit FitMap(const std::vector<const Update*>& updates, double reportedLength) {
+MapFit FitMap(const std::vector<const Update*>& updates, double reportedLength,
+              const std::optional<SpeedLength>& speed) {
   if (updates.empty()) {
     return {};
   }
-  if (const auto origin = FitOriginMap(updates)) {
+  if (const auto origin = FitOriginMap(updates, speed)) {
     return {*origin, true};
   }
   double mean = 0.0;
@@ -253,10 +319,16 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
     }
     lengths[run.Title] = std::max(lengths[run.Title], run.ReportedLength);
   }
+  std::map<std::string, std::vector<const RunData*>> runsOf;
+  for (const RunData& run : runs) {
+    runsOf[run.Title].push_back(&run);
+  }
+  std::map<std::string, std::optional<SpeedLength>> speeds;
   std::map<std::string, MapFit> maps;
   std::size_t most = 0;
   for (const auto& [title, updates] : byMedium) {
-    maps[title] = FitMap(updates, lengths[title]);
+    speeds[title] = SpeedOf(runsOf[title]);
+    maps[title] = FitMap(updates, lengths[title], speeds[title]);
     if (updates.size() > most) {
       most = updates.size();
       FMap = maps[title].Map;
@@ -273,7 +345,7 @@ PlayerTruth::PlayerTruth(const std::vector<PlayerSample>& samples, TruthOptions 
     for (const Update& u : run.Updates) {
       own.push_back(&u);
     }
-    const MapFit ownMap = FitMap(own, reportedLength);
+    const MapFit ownMap = FitMap(own, reportedLength, speeds[run.Title]);
     if (ownMap.Fitted) {
       FitLine(run, ownMap.Map);
     }
