@@ -12,7 +12,7 @@ with fewer than two), most_full_in_a_second, first_cycle_s (what the first
 whole quarter-frame cycle spells, seconds; -1 when none). With STANDS_AT (seconds the
 player stands at): hold_s, the time of the first full frame that takes the
 time code back from where its cycles ran on to (-1 when none), ran_past_s,
-how far those cycles ran past STANDS_AT, and quarter_frames_after_hold.
+how far those cycles ran past it, and quarter_frames_after_hold.
 """
 import sys
 
@@ -78,7 +78,7 @@ def main():
                 hold_us, hold_s, ran_to = us, seconds, max(s for _, s in before)
                 break
         print(f"hold_s: {hold_s:.3f}")
-        print(f"ran_past_s: {ran_to - stands_at:.3f}")
+        print(f"ran_past_s: {ran_to - hold_s if hold_us >= 0 else 0:.3f}")
         after = sum(1 for us, _ in quarters if us > hold_us) if hold_us >= 0 else -1
         print(f"quarter_frames_after_hold: {after}")
 

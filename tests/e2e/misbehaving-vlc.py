@@ -9,7 +9,8 @@ plain status.json) or player (a player that plays a medium of 600 s and
 misbehaves as the file LOCATION says, read at every request: "play RATE"
 plays at that rate and reports a new place every 250 ms, as VLC does;
 "jump" reports a place 3 s ahead and 2 s behind by turns, at every poll;
-"stall" says it plays but stands where it last reported itself). Listens on
+"stall" says it plays but stands where it last reported itself; "drop"
+closes each connection unanswered while the medium plays on). Listens on
 127.0.0.1 on a port the system picks, writes that port to PORT_FILE and,
 for each request, a line "<epoch ms> <path> <auth|noauth>" to LOG; the
 player also writes "<epoch ms> mode <mode...> <seconds it stands at>" at
@@ -73,6 +74,8 @@ class Player:
             now = time.time()
             self.read_mode(now)
             rate = self.rate()
+            if self.mode[0] == "drop":
+                return None
             if self.mode[0] == "jump":
                 self.jumps += 1
                 place = self.seconds_at(now) + (3.0 if self.jumps % 2 else -2.0)
@@ -125,6 +128,8 @@ def serve(client, way, location, log, lock, player):
             if player is not None:
                 time.sleep(ANSWER_WAIT_S)
                 body = player.status()
+                if body is None:
+                    return
             client.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                            b"Content-Length: " + str(len(body)).encode() +
                            b"\r\nConnection: close\r\n\r\n" + body)

@@ -10,8 +10,9 @@
 # second and the line "VLC-Web: Position springt"; rates 2, 4 and 32 give no
 # quarter frames, a full frame about every 250 ms; a report that stands
 # while the player says it plays holds the time code where the player stands
-# within 1.5 s, and it goes on when the player does; and over all of it no
-# cycle is cut short or out of step without a full frame before it. Prints
+# within 1.5 s, and it goes on when the player does; the player lost and
+# back; and over all of it no cycle is cut short or out of step without a
+# full frame before it. Prints
 # one line per check and ends with "e2e: N passed, N failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,6 +67,9 @@ says_redirect() {
 }
 says() {
   [[ $(status_line) == "$1" ]]
+}
+not_says() {
+  ! says "$1"
 }
 # The player's way, from now on; the MIDI log's line where it began.
 player_mode() {
@@ -149,12 +153,11 @@ else
 fi
 
 step=$((step + 1))
-echo "# $step. a player whose reports jump, run fast and stand"
+echo "# $step. a player whose reports jump, stand and run fast"
 echo "play 1" >"$OUT_DIR/player.mode"
 if start_server player player "$OUT_DIR/player.mode" && start_following "$server_port" &&
   wait_until 10 says "folgt VLC"; then
   sleep 2
-  first_line=$(($(line_count "$MIDI_LOG") + 1))
 
   player_mode jump
   check "jumps: the line says \"VLC-Web: Position springt\"" wait_until 3 says "VLC-Web: Position springt"
@@ -165,20 +168,6 @@ if start_server player player "$OUT_DIR/player.mode" && start_following "$server
   check "jumps: full frames at least 250 ms apart" test "$full_frames" -lt 2 -o "$min_full_gap_ms" -ge 245
   player_mode "play 1"
   check "jumps: followed again once the jumps end" wait_until 5 says "folgt VLC"
-
-  for rate in 2 4 32; do
-    player_mode "play $rate"
-    sleep 0.5
-    from=$(($(line_count "$MIDI_LOG") + 1))
-    sleep 2
-    figures "$from" 0
-    figure "rate_${rate}: $quarter_frames quarter frames, $full_frames full frames in 2 s, gaps $min_full_gap_ms to $max_full_gap_ms ms"
-    check_eq "rate $rate: no quarter frames" 0 "$quarter_frames"
-    check "rate $rate: a full frame about every 250 ms" \
-      test "$full_frames" -ge 6 -a "$min_full_gap_ms" -ge 245 -a "$max_full_gap_ms" -le 400
-    player_mode "play 1"
-    sleep 1.5
-  done
 
   player_mode stall
   stalled_line=$mode_line
@@ -194,8 +183,10 @@ if start_server player player "$OUT_DIR/player.mode" && start_following "$server
   player_mode "play 1"
   figures "$stalled_line" "$mode_line" "$stands_at"
   figure "stall: stands at $stands_at s, held at $hold_s s after running $ran_past_s s past, $quarter_frames_after_hold quarter frames since"
+  # Held there to a frame, and to what the floored length leaves open: the
+  # seconds of a position are known to within one in the length's.
   check "stall: the time code is held where the player stands" \
-    python3 -c "import sys; sys.exit(abs($hold_s - $stands_at) > 0.05)"
+    python3 -c "import sys; sys.exit(not $stands_at - 0.05 <= $hold_s <= $stands_at * 601 / 600 + 0.05)"
   check "stall: held within 1.5 s of the stall" python3 -c "import sys; sys.exit(not 0 < $ran_past_s <= 1.7)"
   check_eq "stall: no quarter frames while held" 0 "$quarter_frames_after_hold"
   resumed_line=$mode_line
@@ -205,7 +196,28 @@ if start_server player player "$OUT_DIR/player.mode" && start_following "$server
   figure "stall_goes_on: $quarter_frames quarter frames, the first cycle at $first_cycle_s s"
   check "stall: the quarter frames run again" test "$quarter_frames" -gt 40
   check "stall: the time code goes on from where the player stood" \
-    python3 -c "import sys; sys.exit(not $stands_at <= $first_cycle_s <= $stands_at + 1)"
+    python3 -c "import sys; sys.exit(not $hold_s <= $first_cycle_s <= $hold_s + 1)"
+
+  player_mode drop
+  check "lost: the line no longer says \"folgt VLC\"" wait_until 5 not_says "folgt VLC"
+  sleep 1
+  player_mode "play 1"
+  check "lost: followed again when the player answers" wait_until 5 says "folgt VLC"
+  sleep 1.5
+
+  for rate in 2 4 32; do
+    player_mode "play $rate"
+    sleep 0.5
+    from=$(($(line_count "$MIDI_LOG") + 1))
+    sleep 2
+    figures "$from" 0
+    figure "rate_${rate}: $quarter_frames quarter frames, $full_frames full frames in 2 s, gaps $min_full_gap_ms to $max_full_gap_ms ms"
+    check_eq "rate $rate: no quarter frames" 0 "$quarter_frames"
+    check "rate $rate: a full frame about every 250 ms" \
+      test "$full_frames" -ge 6 -a "$min_full_gap_ms" -ge 245 -a "$max_full_gap_ms" -le 400
+    player_mode "play 1"
+    sleep 1.5
+  done
 
   run_monitor "$OUT_DIR/monitor.faults.txt" "$MIDI_LOG" --spacing-not-fatal
   check_eq "faults: no cycle cut short or out of step without a full frame before it" 0 "$?"
