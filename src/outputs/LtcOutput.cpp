@@ -3,7 +3,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "outputs/CardClock.h"
@@ -112,6 +114,17 @@ class TWaveDevice {
   std::int64_t FPlayed = 0;
 };
 
+// The show at one moment, read before and now: running both times at one
+// rate, and within half a frame of the same time.
+bool ShowRanOn(const TShowReading& before, const TShowReading& now) {
+  if (!before.Running || !now.Running || before.Rate != now.Rate) {
+    return false;
+  }
+  const TRational perSecond = FramesPerSecond(now.Rate);
+  const std::int64_t halfFrameUs = 500'000 * perSecond.Denominator / perSecond.Numerator;
+  return std::abs(now.TimeCodeUs - before.TimeCodeUs) < halfFrameUs;
+}
+
 }  // namespace
 
 std::string WaveErrorText(MMRESULT error) {
@@ -154,6 +167,8 @@ void TLtcOutput::Run() {
   std::optional<TLtcWriter> writer;
   std::vector<std::int16_t> mono(kFramesPerBuffer);
   std::optional<std::int64_t> lastAttempt;
+  // The moment the last buffer written ends, less the offset, and the show then.
+  std::optional<std::pair<std::int64_t, TShowReading> > lastEnd;
   const std::int64_t offsetUs = std::int64_t{FConfig.OffsetMs} * kMicrosecondsPerMillisecond;
   auto fail = [&](MMRESULT error) {
     device.Close();
@@ -175,6 +190,7 @@ void TLtcOutput::Run() {
           card.Reset();
           card.Observe(0, now);
           writer.reset();
+          lastEnd.reset();
         }
       }
       if (!device.IsOpen()) {
@@ -192,13 +208,19 @@ void TLtcOutput::Run() {
     }
     std::int64_t first = 0;
     while (std::int16_t* buffer = device.Free(first)) {
-      const TShowReading from = FClock.At(std::llround(*card.PerfUsOf(first)) - offsetUs);
-      const TShowReading to =
-          FClock.At(std::llround(*card.PerfUsOf(first + kFramesPerBuffer)) - offsetUs);
+      const std::int64_t fromUs = std::llround(*card.PerfUsOf(first)) - offsetUs;
+      const std::int64_t toUs = std::llround(*card.PerfUsOf(first + kFramesPerBuffer)) - offsetUs;
+      const TShowReading from = FClock.At(fromUs);
+      const TShowReading to = FClock.At(toUs);
       if (!writer || writer->Rate() != from.Rate) {
         writer.emplace(from.Rate, TLtcSignal{kSampleRate, FConfig.LevelDbfs});
+        lastEnd.reset();
       }
-      writer->Write(mono, {from.Running && to.Running, from.TimeCodeUs, to.TimeCodeUs});
+      // Where the last buffer ended, the show then and now: the same time
+      // means it ran on, and any distance from the writer is the card's.
+      const bool ranOn = lastEnd && ShowRanOn(lastEnd->second, FClock.At(lastEnd->first));
+      lastEnd.emplace(toUs, to);
+      writer->Write(mono, {from.Running && to.Running, from.TimeCodeUs, to.TimeCodeUs, ranOn});
       for (int i = 0; i < kFramesPerBuffer; ++i) {
         for (int channel = 0; channel < kChannels; ++channel) {
           buffer[i * kChannels + channel] =

@@ -81,7 +81,8 @@ void TLtcWriter::Write(std::span<std::int16_t> samples, const TLtcSpan& span) {
     FPosition.reset();
     return;
   }
-  if (!FPosition || std::abs(start - *FPosition) > kRelocateFrames) {
+  const double relocateFrames = span.ShowRanOn ? kMostCardShiftFrames : kRelocateFrames;
+  if (!FPosition || std::abs(start - *FPosition) > relocateFrames) {
     FPosition = start;
     FSoundFrom = std::ceil(start);
   }

@@ -10,9 +10,11 @@
 // 1 % faster or slower) towards the show where it has fallen behind or run
 // ahead: its frame edges stay on the show's clock without a jump of the time,
 // never skipping or doubling a frame. A real jump of the show (a seek, a
-// Reset, a start after a stop) is more than half a frame off: the writer then
+// Reset, a start after a stop) of more than half a frame: the writer then
 // falls silent and begins a whole frame at the show's next frame edge, so the
-// edges after a restart are in the same phase as the show's frames.
+// edges after a restart are in the same phase as the show's frames. Where the
+// show ran on and only the card's clock seemed to move, up to two frames are
+// pulled back too.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,13 @@ struct TLtcSpan {
   bool Running = false;
   std::int64_t StartUs = 0;
   std::int64_t EndUs = 0;
+  // The show ran on without a jump since the span before: read again at the
+  // moment that span ended, it told the same time. A distance from the
+  // writer is then the card's clock that moved (a device whose reported
+  // position wanders), pulled back like a correction up to
+  // kMostCardShiftFrames rather than begun afresh with a frame skipped or
+  // played twice.
+  bool ShowRanOn = false;
 };
 
 struct TLtcSignal {
@@ -53,6 +62,9 @@ class TLtcWriter {
   // How far the writer may run from the show before it starts afresh, and
   // how much faster or slower than the show it may play to catch up.
   static constexpr double kRelocateFrames = 0.5;
+  // How far the card's clock may seem to move while the show runs on before
+  // the writer starts afresh all the same (a device that ran dry for longer).
+  static constexpr double kMostCardShiftFrames = 2.0;
   static constexpr double kMostPull = 0.01;
 
  private:

@@ -94,6 +94,31 @@ TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
   EXPECT_EQ(standin::OpenWaveOutCount(), 0);
 }
 
+// The card reports 30 ms more played than it has, at once, while the show
+// runs on: the output pulls its frames over, none cut short, skipped or
+// played twice (each at most 1 % longer than its 1920 samples, and libltc
+// places its start within a few samples).
+TEST_F(LtcOutputTest, AReportedPositionThatJumpsSkipsNoFrame) {
+  FakeShowClock show;
+  show.Run(0, PerformanceMicroseconds());
+  {
+    TLtcOutput output(show, {WAVE_MAPPER, 0, -18.0, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    standin::ShiftWaveOutPosition(1440);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  const std::vector<TDecodedLtc> frames =
+      DecodeLtc(Channel(standin::WaveOutPlayed(), 0), TFrameRate::fr25);
+  ASSERT_GT(frames.size(), 60u);
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    ASSERT_EQ(FrameNumber(frames[i].Time, TFrameRate::fr25),
+              FrameNumber(frames[i - 1].Time, TFrameRate::fr25) + 1)
+        << testing::PrintToString(frames[i - 1].Time);
+    ASSERT_LE(frames[i].StartSample - frames[i - 1].StartSample, 1960)
+        << testing::PrintToString(frames[i - 1].Time);
+  }
+}
+
 TEST_F(LtcOutputTest, AGoneDeviceIsShownAndOpenedAgain) {
   FakeShowClock show;
   show.Run(0, PerformanceMicroseconds());

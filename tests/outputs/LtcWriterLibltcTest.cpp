@@ -20,6 +20,9 @@ struct ShowPiece {
   bool Running = true;
   double ShowUs = 0;
   double Speed = 1.0;
+  // The show ran on into this piece and only the card's clock moved: the
+  // writer is told so (TLtcSpan::ShowRanOn), as within a piece.
+  bool CardMoved = false;
 };
 
 class SimulatedShow {
@@ -50,6 +53,7 @@ class SimulatedShow {
       span.Running = piece.Running;
       span.StartUs = std::llround(ShowUsAt(at, piece));
       span.EndUs = std::llround(ShowUsAt(at + kBuffer, piece));
+      span.ShowRanOn = piece.CardMoved || (at > 0 && &PieceAt(at - kBuffer) == &piece);
       writer.Write(std::span(samples).subspan(static_cast<std::size_t>(at), kBuffer), span);
     }
     return samples;
@@ -179,6 +183,55 @@ TEST(LtcWriter, PullsTowardsASmallCorrectionWithoutAJump) {
   // Within a millisecond after two seconds, and then on the show's edges.
   EXPECT_LT(std::abs(errors[50]), 48.0);
   EXPECT_LT(std::abs(errors.back()), 1.0);
+}
+
+// The card's reported position moves while the show runs on (Wine's waveOut
+// over PulseAudio wanders so by some 10 ms): up to two frames the writer
+// pulls its frames over as for a correction, no frame skipped or played
+// twice; beyond that it begins afresh on the show's frame edges.
+TEST(LtcWriter, PullsBackWhereOnlyTheCardsClockMoved) {
+  const TFrameRate rate = TFrameRate::fr25;
+  const std::int64_t movedAt = 5 * kRate;
+  const double startUs = UsOf({0, 0, 10, 0}, rate);
+  struct Case {
+    double movedUs;
+    bool pulled;
+  };
+  for (const Case c :
+       {Case{30'000, true}, Case{-30'000, true}, Case{-70'000, true}, Case{120'000, false}}) {
+    TLtcWriter writer(rate);
+    const SimulatedShow show(
+        rate, {{0, true, startUs, 1.0}, {movedAt, true, startUs + 5e6 + c.movedUs, 1.0, true}});
+    // 70 ms at the most pull of 1 % take 7 s.
+    const std::vector<std::int16_t> samples = show.Play(16 * kRate, writer);
+    const std::vector<TDecodedLtc> frames = DecodeLtc(samples, rate);
+    ASSERT_GT(frames.size(), 380u) << c.movedUs;
+    std::size_t breaks = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+      breaks += FrameNumber(frames[i].Time, rate) != FrameNumber(frames[i - 1].Time, rate) + 1;
+    }
+    EXPECT_EQ(breaks, c.pulled ? 0u : 1u) << c.movedUs;
+    std::vector<double> errors;
+    for (const TDecodedLtc& frame : frames) {
+      if (frame.StartSample > movedAt) {
+        errors.push_back(EdgeError(samples, frame, show));
+      }
+    }
+    ASSERT_GT(errors.size(), 150u);
+    if (c.pulled) {
+      // From where the card's clock put the show, never in a step larger
+      // than the most pull allows in a frame.
+      EXPECT_NEAR(errors.front(), c.movedUs * kRate / 1e6, 20.0) << c.movedUs;
+      for (std::size_t i = 1; i < errors.size(); ++i) {
+        ASSERT_LE(std::abs(errors[i] - errors[i - 1]),
+                  TLtcWriter::kMostPull * SamplesPerFrame(rate) + 0.5)
+            << c.movedUs;
+      }
+    } else {
+      EXPECT_NEAR(errors.front(), 0.0, 0.5);
+    }
+    EXPECT_LT(std::abs(errors.back()), 1.0) << c.movedUs;
+  }
 }
 
 // Stop, start again at the same time, then a seek: each time the frames

@@ -38,6 +38,8 @@ class WaveTable {
   std::map<HWAVEOUT, std::unique_ptr<OpenWave>> open;
   std::uintptr_t next = 0x2000;
   standin::WavePlayback playback;
+  // Added to every position reported (ShiftWaveOutPosition).
+  std::int64_t positionShift = 0;
 
   OpenWave* Find(HWAVEOUT handle) {
     auto found = open.find(handle);
@@ -234,7 +236,8 @@ MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt) {
   if (pmmt == nullptr || cbmmt < sizeof(MMTIME) || pmmt->wType != TIME_SAMPLES) {
     return MMSYSERR_INVALPARAM;
   }
-  pmmt->u.sample = static_cast<DWORD>(wave->played);
+  pmmt->u.sample = static_cast<DWORD>(
+      std::max<std::int64_t>(static_cast<std::int64_t>(wave->played) + table.positionShift, 0));
   return MMSYSERR_NOERROR;
 }
 
@@ -286,6 +289,12 @@ void UnplugWaveOut(UINT device) {
   }
 }
 
+void ShiftWaveOutPosition(std::int64_t samples) {
+  WaveTable& table = WaveTable::Instance();
+  std::lock_guard lock(table.mutex);
+  table.positionShift += samples;
+}
+
 WavePlayback WaveOutPlayed() {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
@@ -305,6 +314,7 @@ void ResetWaveOut() {
   table.devices.clear();
   table.unplugged.clear();
   table.playback = {};
+  table.positionShift = 0;
 }
 
 }  // namespace standin

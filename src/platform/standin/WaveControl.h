@@ -24,6 +24,11 @@ void SetWaveOutDevices(std::vector<WaveOutDevice> devices);
 // when a USB audio interface is pulled; it does not come back.
 void UnplugWaveOut(UINT device);
 
+// From now on every device reports its position (waveOutGetPosition) that
+// many samples off what it has played, and plays on as before: a device
+// whose reported position wanders, as Wine's over PulseAudio does.
+void ShiftWaveOutPosition(std::int64_t samples);
+
 struct WavePlayback {
   // Interleaved samples as the device played them, in order.
   std::vector<std::int16_t> Samples;
