@@ -1,5 +1,6 @@
 #include "outputs/LtcOutput.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -187,8 +188,10 @@ void TLtcOutput::Run() {
         } else {
           std::lock_guard lock(FProblemLock);
           FProblem.clear();
+          // The card's clock from its first report of samples played: a
+          // card may stand at 0 for seconds after it opened, and that
+          // moment would put every later sample that much too early.
           card.Reset();
-          card.Observe(0, now);
           writer.reset();
           lastEnd.reset();
         }
@@ -208,6 +211,15 @@ void TLtcOutput::Run() {
     }
     std::int64_t first = 0;
     while (std::int16_t* buffer = device.Free(first)) {
+      if (!card.PerfUsOf(first)) {
+        // Silence until the card plays: it is not known when it will.
+        std::fill(buffer, buffer + std::ptrdiff_t{kFramesPerBuffer} * kChannels, std::int16_t{0});
+        if (const MMRESULT written = device.WriteNext(); written != MMSYSERR_NOERROR) {
+          fail(written);
+          break;
+        }
+        continue;
+      }
       const std::int64_t fromUs = std::llround(*card.PerfUsOf(first)) - offsetUs;
       const std::int64_t toUs = std::llround(*card.PerfUsOf(first + kFramesPerBuffer)) - offsetUs;
       const TShowReading from = FClock.At(fromUs);

@@ -47,6 +47,37 @@ class LtcOutputTest : public testing::Test {
   }
 };
 
+// The frames one by one, each heard (from its settle moment on) where the
+// show, running from anchorTimeCodeUs at anchorUs, reaches its start, later
+// by the offset; the frames heard off that by more than the tolerance.
+int FramesOffTheShow(const std::vector<std::int16_t>& samples, const standin::WavePlayback& played,
+                     std::int64_t anchorUs, std::int64_t anchorTimeCodeUs, std::int32_t offsetMs,
+                     double settleUs) {
+  const std::vector<TDecodedLtc> frames = DecodeLtc(samples, TFrameRate::fr25);
+  EXPECT_GT(frames.size(), 60u);
+  int late = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) {
+      EXPECT_EQ(FrameNumber(frames[i].Time, TFrameRate::fr25),
+                FrameNumber(frames[i - 1].Time, TFrameRate::fr25) + 1);
+    }
+    const std::optional<double> edge = RisingEdgeNear(samples, frames[i].StartSample);
+    EXPECT_TRUE(edge.has_value());
+    const double heardUs = played.HeardUs(edge.value_or(0));
+    // The show reaches the frame's start then, and the offset puts it later.
+    const double showEdgeUs =
+        static_cast<double>(anchorUs) +
+        (static_cast<double>(FrameNumber(frames[i].Time, TFrameRate::fr25)) * 40'000 -
+         static_cast<double>(anchorTimeCodeUs)) +
+        offsetMs * 1000.0;
+    if (heardUs > settleUs) {
+      late += std::abs(heardUs - showEdgeUs) > kEdgeToleranceUs ? 1 : 0;
+      EXPECT_NEAR(heardUs, showEdgeUs, kEdgeToleranceUs) << testing::PrintToString(frames[i].Time);
+    }
+  }
+  return late;
+}
+
 TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
   FakeShowClock show;
   const std::int64_t anchorUs = PerformanceMicroseconds();
@@ -62,36 +93,34 @@ TEST_F(LtcOutputTest, FrameEdgesStayOnTheShowsClockAgainstTheCardsClock) {
   ASSERT_EQ(played.Channels, 2);
   const std::vector<std::int16_t> left = Channel(played, 0);
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](std::int16_t s) { return s == 0; }));
-  const std::vector<std::int16_t> right = Channel(played, 1);
-  const std::vector<TDecodedLtc> frames = DecodeLtc(right, TFrameRate::fr25);
-  ASSERT_GT(frames.size(), 60u);
-  int late = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (i > 0) {
-      ASSERT_EQ(FrameNumber(frames[i].Time, TFrameRate::fr25),
-                FrameNumber(frames[i - 1].Time, TFrameRate::fr25) + 1);
-    }
-    const std::optional<double> edge = RisingEdgeNear(right, frames[i].StartSample);
-    ASSERT_TRUE(edge.has_value());
-    const double heardUs = played.HeardUs(*edge);
-    // The show reaches the frame's start then, and the offset puts it later.
-    const double showEdgeUs =
-        static_cast<double>(anchorUs) +
-        (static_cast<double>(FrameNumber(frames[i].Time, TFrameRate::fr25)) * 40'000 -
-         static_cast<double>(anchorTimeCodeUs)) +
-        offsetMs * 1000.0;
-    // After a second to settle, on the show's clock with its offset. This
-    // runs on real threads on a shared machine (and slowed down under the
-    // sanitizers), so it asks for what shows the output keeps to the show's
-    // frames, a few milliseconds; the millisecond goal and the drift are
-    // bench/outputs_standin's figures, measured where the machine is quiet.
-    if (heardUs > static_cast<double>(anchorUs) + 1e6) {
-      late += std::abs(heardUs - showEdgeUs) > kEdgeToleranceUs ? 1 : 0;
-      EXPECT_NEAR(heardUs, showEdgeUs, kEdgeToleranceUs) << testing::PrintToString(frames[i].Time);
-    }
-  }
-  EXPECT_EQ(late, 0);
+  // After a second to settle, on the show's clock with its offset. This
+  // runs on real threads on a shared machine (and slowed down under the
+  // sanitizers), so it asks for what shows the output keeps to the show's
+  // frames, a few milliseconds; the millisecond goal and the drift are
+  // bench/outputs_standin's figures, measured where the machine is quiet.
+  EXPECT_EQ(FramesOffTheShow(Channel(played, 1), played, anchorUs, anchorTimeCodeUs, offsetMs,
+                             static_cast<double>(anchorUs) + 1e6),
+            0);
   EXPECT_EQ(standin::OpenWaveOutCount(), 0);
+}
+
+// A card that stands at 0 for 1.5 s after the first write (as Wine's output
+// over PulseAudio does) and then plays: its frames are on the show's clock
+// from its first half second, its standing start not taken for its speed.
+TEST_F(LtcOutputTest, ACardThatStartsLateIsOnTheShowsClockWhenItPlays) {
+  standin::SetWaveOutDevices({{"Lautsprecher", 2, 48000, kRatio, 1'500'000}});
+  FakeShowClock show;
+  const std::int64_t anchorUs = PerformanceMicroseconds();
+  show.Run(0, anchorUs);
+  {
+    TLtcOutput output(show, {WAVE_MAPPER, 0, -18.0, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  }
+  const standin::WavePlayback played = standin::WaveOutPlayed();
+  EXPECT_GE(played.FirstSampleUs, anchorUs + 1'500'000);
+  EXPECT_EQ(FramesOffTheShow(Channel(played, 0), played, anchorUs, 0, 0,
+                             static_cast<double>(played.FirstSampleUs) + 500'000),
+            0);
 }
 
 // The card reports 30 ms more played than it has, at once, while the show

@@ -17,6 +17,7 @@ struct OpenWave {
   WORD channels = 0;
   DWORD rate = 0;
   double ratio = 1.0;
+  std::int64_t startDelayUs = 0;
   std::deque<WAVEHDR*> queue;
   DWORD frontOffset = 0;
   bool running = false;
@@ -153,6 +154,7 @@ MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMATEX*
   wave->channels = pwfx->nChannels;
   wave->rate = pwfx->nSamplesPerSec;
   wave->ratio = info.ClockRatio;
+  wave->startDelayUs = info.StartDelayUs;
   table.next += 8;
   const auto handle = reinterpret_cast<HWAVEOUT>(table.next);
   table.open.emplace(handle, std::move(wave));
@@ -202,6 +204,7 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
     wave->anchorUs = PerformanceMicroseconds();
     wave->anchorFrames = wave->played;
     if (wave->played == 0 && table.playback.Samples.empty()) {
+      wave->anchorUs += wave->startDelayUs;
       table.playback.FirstSampleUs = wave->anchorUs;
     } else {
       table.playback.Restarts.emplace_back(table.playback.Samples.size() / wave->channels,

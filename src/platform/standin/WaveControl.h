@@ -16,6 +16,9 @@ struct WaveOutDevice {
   DWORD SampleRate = 48000;
   // The device's clock against the stand-in's: 1.0003 plays 300 ppm fast.
   double ClockRatio = 1.0;
+  // How long after its first write the device begins to play, its position
+  // standing at 0 meanwhile (Wine's output over PulseAudio takes some 2 s).
+  std::int64_t StartDelayUs = 0;
 };
 
 // Replaces the table; WAVE_MAPPER opens the first.
