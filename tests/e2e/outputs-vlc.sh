@@ -140,12 +140,18 @@ check "outputs: LTC decoded, 90 % of the MIDI time code's frames ($(value ltc_fr
 check_eq "outputs: within a run the LTC steps by one frame" 0 "$(value ltc_steps_not_one_in_runs)"
 check "outputs: LTC frames matched to the MIDI log's frames ($(value ltc_matched) of $(value ltc_frames_decoded))" \
   at_least "$(($(value ltc_frames_decoded) * 45 / 100))" "$(value ltc_matched)"
-# The same frame at the same moment: within half a frame. Closer is not
+# The same frame at the same moment. Closer is not
 # this rig's to show: Wine reports the sink's position in steps of 10 ms that
 # wander by some 5 to 10 ms as PulseAudio changes its latency, and the LTC's
 # edges follow the card's reported clock (bench/outputs prints the figures).
-check "outputs: LTC edges against MIDI, p99 within 20 ms of their median ($(value ltc_vs_midi_p99_ms))" \
-  at_most 20 "$(value ltc_vs_midi_p99_ms)"
+# Right after a jump the MIDI time code and the LTC take up the follower's
+# first corrections at different speeds (7 % and 1 %), so there a frame's
+# length; else half a frame (6.7 ms in a run of 25 s, 10.5 ms in two minutes
+# of bench/outputs).
+check "outputs: LTC edges against MIDI, p99 within a frame of their median ($(value ltc_vs_midi_p99_ms))" \
+  at_most 40 "$(value ltc_vs_midi_p99_ms)"
+check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi_steady_p99_ms))" \
+  at_most 20 "$(value ltc_vs_midi_steady_p99_ms)"
 # A shift of that reported clock by more than half a frame makes the LTC
 # start afresh, a frame left out or played twice: three times in two minutes
 # of bench/outputs, which counts them against a goal of none; this run plays

@@ -20,7 +20,8 @@ show's line there. Prints name: value lines:
             same frame, but for those within 150 ms of a full frame (a
             jump's): p50 signed, p99 and max of the size, in ms
   ltc_vs_midi_*: each LTC frame edge against quarter frame 0 of the same
-            frame, less the median (the card's buffer, ltc_latency_ms)
+            frame, less the median (the card's buffer, ltc_latency_ms);
+            _steady_p99_ms: but for the 2 s after each full frame
   ltc_edge_p99_ms, ltc_drift_ms_per_min: the edges against the show's line
             of their segment, less the median, and their trend
   ltc_frames_*: decoded; expected (the frames the MIDI time code ran through
@@ -164,16 +165,23 @@ def main():
             ltc.append((card_a + card_b * edge - args.ltc_offset_ms * 1000,
                         frame_number(hours, minutes, seconds, frames), edge))
 
-    to_midi = []
+    to_midi = []  # (us, gap ms)
     for us, frame, _ in ltc:
         zero = nearest(by_frame.get(frame, []), us, 1_000_000)
         if zero is not None:
-            to_midi.append((us - zero) / 1000)
-    latency = statistics.median(to_midi) if to_midi else float("nan")
+            to_midi.append((zero, (us - zero) / 1000))
+    latency = statistics.median(g for _, g in to_midi) if to_midi else float("nan")
     print_value("ltc_matched", len(to_midi), "%d")
     print_value("ltc_latency_ms", latency)
-    print_value("ltc_vs_midi_p50_ms", percentile([g - latency for g in to_midi], 0.5))
-    print_value("ltc_vs_midi_p99_ms", percentile([abs(g - latency) for g in to_midi], 0.99))
+    print_value("ltc_vs_midi_p50_ms", percentile([g - latency for _, g in to_midi], 0.5))
+    print_value("ltc_vs_midi_p99_ms", percentile([abs(g - latency) for _, g in to_midi], 0.99))
+    # Away from the full frames: after one the MIDI time code's own cycle
+    # begins where the full frame went (not on a frame edge), and the
+    # follower's first corrections of the player's line come then, which the
+    # MIDI time code takes up at 7 % of speed and the LTC at 1 %.
+    steady = [abs(g - latency) for us, g in to_midi
+              if not any(0 <= us - u < 2_000_000 for u, _ in full)]
+    print_value("ltc_vs_midi_steady_p99_ms", percentile(steady, 0.99))
 
     def against_show(us, frame):
         for first, last, from_us, to_us, a, b in shows:
