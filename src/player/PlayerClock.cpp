@@ -17,8 +17,9 @@ constexpr double kUpdateGapSeconds = 0.6;
 // 234 ms ahead in FLAC; a resume up to 290 ms ahead of the paused report).
 // Starting a medium, it may also say it plays while it is still opening the
 // medium: the line may then begin up to this much later (108 ms for MP4).
-// The bound spans all of that; the estimate starts where the line after a
-// seek of a WAV file lies, as most media come near it.
+// The bound spans all of that. The estimate starts 30 ms on (a start: 20 ms),
+// near where a WAV file's line lies after a seek (32-42 ms); the first update
+// after it, about 250 ms on, corrects the rest.
 constexpr double kTransitionLeadSeconds = 0.3;
 constexpr double kTransitionLagSeconds = 0.05;
 constexpr double kOpeningLagSeconds = 0.12;
