@@ -8,6 +8,10 @@ constexpr std::size_t kReportsForSpeed = 64;
 // A card that is further off than this is not believed: the line of a card
 // that stalled (a run dry) would tilt.
 constexpr double kMostDrift = 0.002;
+// A report this much later than the line is no late report: the card stood
+// still (it ran dry, or it began only after a while), and the earlier
+// reports would put every sample from now on that much too early.
+constexpr double kStoodStillUs = 100'000;
 
 }  // namespace
 
@@ -27,6 +31,10 @@ void TCardClock::Observe(std::int64_t playedSamples, std::int64_t perfUs) {
     return;
   }
   FLastCount = playedSamples;
+  if (FKnown && static_cast<double>(perfUs) - *PerfUsOf(playedSamples) > kStoodStillUs) {
+    FReports.clear();
+    FNext = 0;
+  }
   const TReport report{static_cast<double>(playedSamples), static_cast<double>(perfUs)};
   if (FReports.size() < kReports) {
     FReports.push_back(report);

@@ -6,7 +6,8 @@
 // wake. So the card's speed is the least-squares slope through the last
 // seconds of reports where the count moved on, and the line lies on the
 // lower edge of those reports: through the one that came soonest after its
-// count was reached.
+// count was reached. A report far later than the line (a card that stood
+// still for a while) begins the line again.
 #include <cstdint>
 #include <optional>
 #include <vector>

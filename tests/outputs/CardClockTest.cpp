@@ -28,6 +28,31 @@ TEST(CardClock, ASteppedReportOfASlowCardGivesItsTimeAhead) {
   EXPECT_NEAR(slope, 48000 * usPerSample, 30.0);
 }
 
+// The card plays a second, stands still for 1.7 s (as Wine's output over
+// PulseAudio does right after it began), then plays on: from half a second
+// after, the line is the card's as it plays now, not as it played before.
+TEST(CardClock, ACardThatStoodStillStartsItsLineAgain) {
+  TCardClock card(48000);
+  const double usPerSample = 1e6 / 48000;
+  const double startUs = 5e9;
+  const double stallUs = 1'700'000;
+  double perfUs = startUs;
+  std::int64_t played = 0;
+  for (int read = 0; read < 1100; ++read) {
+    perfUs += 3000;
+    const double playingUs = perfUs - startUs - (perfUs - startUs > 1e6 ? stallUs : 0);
+    if (playingUs < 1e6 && perfUs - startUs > 1e6) {
+      continue;  // standing still: it reports the same count
+    }
+    played = static_cast<std::int64_t>(playingUs / usPerSample) / 480 * 480;
+    card.Observe(played, static_cast<std::int64_t>(perfUs));
+  }
+  ASSERT_GT(perfUs - startUs, 1e6 + stallUs + 300'000);
+  const std::int64_t ahead = played + 2880;
+  EXPECT_NEAR(*card.PerfUsOf(ahead), startUs + stallUs + static_cast<double>(ahead) * usPerSample,
+              100);
+}
+
 TEST(CardClock, FewReportsTakeTheNominalSpeed) {
   TCardClock card(48000);
   card.Observe(0, 1'000'000);
