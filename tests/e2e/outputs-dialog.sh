@@ -6,32 +6,16 @@
 # that the rest of the run sends MIDI alone.
 echo "# 9c. the outputs dialog"
 ellipsis=$(printf '\xe2\x80\xa6')
-OUTPUTS_BUTTON=(caption "Ausg$(printf '\xc3\xa4')nge$ellipsis")
-OUTPUTS_DIALOG="Ausg$(printf '\xc3\xa4')nge"
-# A form numbers its controls from 100 in the order it makes them, a label
-# before its field.
-OUT_MIDI_OFFSET=(id 101)
-OUT_ARTNET=(caption "Art-Net")
-OUT_ARTNET_ADDRESS=(id 104)
-OUT_ARTNET_STREAM=(id 107)
-OUT_ARTNET_OFFSET=(id 109)
-OUT_LTC_LEVEL=(id 116)
 
-outputs_dialog_open() {
-  [[ -n $(window_line "$OUTPUTS_DIALOG") ]]
-}
-outputs_dialog_closed() {
-  ! outputs_dialog_open
-}
 open_outputs_dialog() {
-  click_control "$MAIN" "${OUTPUTS_BUTTON[@]}" && wait_until 15 outputs_dialog_open
+  click_control "$MAIN" "${OUTPUTS_BUTTON[@]}" && wait_until 15 window_open "$OUTPUTS_DIALOG"
 }
 # The line KEY=... of the settings file's section "Extensions".
 extension_line() {
   ini_lines "$INI" | sed -n '/^\[Extensions\]/,/^\[/p' | grep "^$1="
 }
-# Types TEXT into the field, presses Return and expects the message MESSAGE,
-# after which the dialog must still be open.
+# Presses Return (OK) and expects the message MESSAGE about WHAT, after which
+# the dialog must still be open.
 refused_with() {
   local what=$1 message=$2
   xdotool key Return
@@ -39,7 +23,7 @@ refused_with() {
     check_eq "outputs: $what is refused with a message" "$message" "$(message_text)"
     press_ok
     check "outputs: the dialog stays open after the message about $what" \
-      wait_until 10 outputs_dialog_open
+      wait_until 10 window_open "$OUTPUTS_DIALOG"
   else
     not_ok "outputs: $what shows a message"
   fi
@@ -54,7 +38,7 @@ if open_outputs_dialog; then
     "$(child_text "$OUTPUTS_DIALOG" "${OUT_LTC_LEVEL[@]}")"
   type_into "$OUTPUTS_DIALOG" "${OUT_ARTNET_STREAM[@]}" "9"
   xdotool key Escape
-  check "outputs: Escape closes the dialog" wait_until 10 outputs_dialog_closed
+  check "outputs: Escape closes the dialog" wait_until 10 window_closed "$OUTPUTS_DIALOG"
   check_eq "outputs: after Escape the settings file is as it was" "$before" "$(ini_sum)"
 else
   not_ok "outputs: \"Ausgänge$ellipsis\" opens the dialog"
@@ -76,7 +60,7 @@ if open_outputs_dialog; then
   type_into "$OUTPUTS_DIALOG" "${OUT_LTC_LEVEL[@]}" "-20"
   screenshot outputs-dialog "$(x_window "$OUTPUTS_DIALOG")"
   xdotool key Return
-  check "outputs: OK closes the dialog" wait_until 10 outputs_dialog_closed
+  check "outputs: OK closes the dialog" wait_until 10 window_closed "$OUTPUTS_DIALOG"
   cp "$INI" "$OUT_DIR/outputs-dialog.ini"
   check_eq "outputs: Art-Net is on" "ArtNet=1" "$(extension_line ArtNet)"
   check_eq "outputs: its address" "ArtNetAddress=127.0.0.1" "$(extension_line ArtNetAddress)"
@@ -97,7 +81,7 @@ if open_outputs_dialog; then
     "$(child_text "$OUTPUTS_DIALOG" "${OUT_ARTNET_STREAM[@]}")"
   click_control "$OUTPUTS_DIALOG" "${OUT_ARTNET[@]}"
   xdotool key Return
-  check "outputs: OK closes the dialog again" wait_until 10 outputs_dialog_closed
+  check "outputs: OK closes the dialog again" wait_until 10 window_closed "$OUTPUTS_DIALOG"
   check_eq "outputs: Art-Net is off again" "ArtNet=0" "$(extension_line ArtNet)"
 else
   not_ok "outputs: \"Ausgänge$ellipsis\" opens the dialog a third time"

@@ -30,14 +30,32 @@ VLC_HOST=(id 102)
 VLC_PORT_FIELD=(id 104)
 VLC_PASSWORD_FIELD=(id 106)
 
+# The dialog that "Ausgänge…" opens; a form numbers its controls from 100 in
+# the order it makes them, a label before its field.
+OUTPUTS_DIALOG="Ausg$(printf '\xc3\xa4')nge"
+OUTPUTS_BUTTON=(caption "$OUTPUTS_DIALOG$(printf '\xe2\x80\xa6')")
+OUT_MIDI_OFFSET=(id 101)
+OUT_ARTNET=(caption "Art-Net")
+OUT_ARTNET_ADDRESS=(id 104)
+OUT_ARTNET_STREAM=(id 107)
+OUT_ARTNET_OFFSET=(id 109)
+OUT_LTC_LEVEL=(id 116)
+
+# window_open TITLE: a window whose title contains TITLE is shown.
+window_open() {
+  [[ -n $(window_line "$1") ]]
+}
+window_closed() {
+  ! window_open "$1"
+}
 main_window_open() {
-  [[ -n $(window_line "$MAIN") ]]
+  window_open "$MAIN"
 }
 vlc_dialog_open() {
-  [[ -n $(window_line "$VLC_DIALOG") ]]
+  window_open "$VLC_DIALOG"
 }
 vlc_dialog_closed() {
-  ! vlc_dialog_open
+  window_closed "$VLC_DIALOG"
 }
 
 # The main window's line about following the player.
