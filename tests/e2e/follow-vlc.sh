@@ -289,6 +289,11 @@ tail_messages=$(grep -v '^#' "$MIDI_LOG" | awk -v from="${stop_us:-0}" '
 check_eq "follow: the player's stop ends with the zero pieces and the full frame 00:00:00:00" \
   "000000F1 000010F1 000020F1 000030F1 000040F1 000050F1 000060F1 000072F1 F0 7F 7F 01 01 20 00 00 00 F7 " \
   "$tail_messages"
+# The whole stream, every medium with its seeks and pauses, read by jzz too,
+# which shares nothing with our code: its times are our monitor's.
+run_monitor "$OUT_DIR/monitor.txt" "$MIDI_LOG" --spacing-not-fatal --tolerance-ms 3
+jzz_check "follow: jzz reads every message at 25 fps, each cycle two frames on, the times as the monitor's" \
+  "$OUT_DIR/jzz.txt" "$MIDI_LOG" --fps 25 --monitor "$OUT_DIR/monitor.txt"
 
 echo "# 4. following off again: key strokes as before"
 click_control "$MAIN" "${VLC_BUTTON[@]}"

@@ -130,6 +130,21 @@ run_monitor() {
   "${monitor[@]}" "$@" "$log" >"$output" 2>&1
 }
 
+# jzz_check DESCRIPTION OUTPUT LOG [OPTION]...: one check, that jzz (an npm
+# MIDI library, tests/jzz/jzz-mtc.js) reads the MIDI time code of LOG as the
+# options ask, into OUTPUT; shows its summary, and its failures if any.
+jzz_check() {
+  local description=$1 output=$2 log=$3 failures
+  shift 3
+  if node "$(dirname "${BASH_SOURCE[0]}")/../jzz/jzz-mtc.js" "$@" "$log" >"$output" 2>&1; then
+    ok "$description"
+  else
+    mapfile -t failures < <(grep -E '^(FAILED|refused|Error)' "$output" | head -5)
+    not_ok "$description" "${failures[@]}" "(whole reading: $output)"
+  fi
+  grep -E '^(messages|rates|steps|monitor agrees)' "$output" | sed 's/^/         /'
+}
+
 # True once the process has ended.
 gone() {
   ! kill -0 "$1" 2>/dev/null

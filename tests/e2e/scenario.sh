@@ -372,6 +372,20 @@ check_eq "monitor: every cycle has the right pieces, nibbles and steps" 0 "$stat
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.txt" | sed 's/^/         /'
 check "monitor: the stop is recognised" grep -q "stop: eight zero pieces" "$OUT_DIR/monitor.txt"
 check "monitor: the reset is recognised" grep -q "reset to zero" "$OUT_DIR/monitor.txt"
+# The same stream read by jzz, which shares nothing with our code: the times
+# it reads are the monitor's, cycle by cycle; the reset and the stops are full
+# frames of zero, and the time runs on from zero after each.
+jzz_check "jzz: reads every message at 25 fps, each cycle two frames on, the times as the monitor's" \
+  "$OUT_DIR/jzz.txt" "$OUT_DIR/mtc_e2e.midi.log" --fps 25 --monitor "$OUT_DIR/monitor.txt"
+full_frames=$(awk '$4 == "full" { n++; if ($2 != "00:00:00:00") other = other " " $0 } END { printf "%d%s", n, other }' \
+  "$OUT_DIR/jzz.txt")
+check "jzz: the reset and the stops are full frames of 00:00:00:00 (read: $full_frames)" \
+  awk -v v="$full_frames" 'BEGIN { exit !(v ~ /^[0-9]+$/ && v >= 2) }'
+after_full=$(awk '$4 == "full" { want = 1; next } want && $4 == "cycle" { printf "%s ", $2; want = 0 }' \
+  "$OUT_DIR/jzz.txt")
+check "jzz: after a full frame the next cycle shows 00:00:00:02 to 04 (read: $after_full)" \
+  awk -v v="$after_full" 'BEGIN { n = split(v, a, " "); if (n < 1) exit 1
+    for (i = 1; i <= n; i++) if (a[i] !~ /^00:00:00:0[2-4]$/) exit 1 }'
 # Spacing under Wine on a shared machine strays now and then; the bulk must
 # still come every 10 ms.
 spread=$(awk '$1 ~ /^[0-9]+$/ && toupper(substr($2, 7, 2)) == "F1" {
@@ -417,6 +431,10 @@ check_eq "30 fps: the monitor finds every cycle right at 30 frames" 0 "$?"
 grep -E '^(lines|intervals|flagged|result)' "$OUT_DIR/monitor.30fps.txt" | sed 's/^/         /'
 check "30 fps: the rate chosen is announced with a full frame" \
   grep -qE '^[0-9]+ F0 7F 7F 01 01 60 00 00 00 F7' "$OUT_DIR/mtc_e2e.30fps.midi.log"
+jzz_check "30 fps: jzz reads every message, each cycle two frames on, the times as the monitor's" \
+  "$OUT_DIR/jzz.30fps.txt" "$OUT_DIR/mtc_e2e.30fps.midi.log" --monitor "$OUT_DIR/monitor.30fps.txt"
+check_eq "30 fps: jzz reads the rate 30 in every full frame and cycle" "rates 30" \
+  "$(grep '^rates' "$OUT_DIR/jzz.30fps.txt")"
 close_player
 fi
 
