@@ -381,7 +381,7 @@ full_frames=$(awk '$4 == "full" { n++; if ($2 != "00:00:00:00") other = other " 
   "$OUT_DIR/jzz.txt")
 check "jzz: the reset and the stops are full frames of 00:00:00:00 (read: $full_frames)" \
   awk -v v="$full_frames" 'BEGIN { exit !(v ~ /^[0-9]+$/ && v >= 2) }'
-after_full=$(awk '$4 == "full" { want = 1; next } want && $4 == "cycle" { printf "%s ", $2; want = 0 }' \
+after_full=$(awk '$4 == "full" { want = 1; next } want && $4 == "cycle" { printf "%s%s", sep, $2; sep = " "; want = 0 }' \
   "$OUT_DIR/jzz.txt")
 check "jzz: after a full frame the next cycle shows 00:00:00:02 to 04 (read: $after_full)" \
   awk -v v="$after_full" 'BEGIN { n = split(v, a, " "); if (n < 1) exit 1
