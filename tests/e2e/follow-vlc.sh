@@ -247,13 +247,32 @@ segment() {
   if [[ $name != wav ]]; then
     p99=$OTHER_P99_LIMIT max=$OTHER_MAX_LIMIT seek=$OTHER_SEEK_LIMIT
   fi
-  check "follow $name: p99 of |time code - (player - delay)| <= $p99 ms ($(value follow_offset_p99_ms "$result"))" \
-    below "$(value follow_offset_p99_ms "$result")" "$p99"
-  check "follow $name: max of |time code - (player - delay)| <= $max ms ($(value follow_offset_max_ms "$result"))" \
-    below "$(value follow_offset_max_ms "$result")" "$max"
+  # The WAV tone's tight limits hold for what the truth can decide: each
+  # offset counts only by how far it goes beyond the truth's own bound at
+  # its moment, over the quarter frames where that bound is small (on two
+  # cores VLC updates less often, and a run's bound can grow past 150 ms);
+  # a run where too few are decidable fails, as it shows nothing.
+  local p99_of=follow_offset_p99_ms max_of=follow_offset_max_ms
+  if [[ $name == wav ]]; then
+    p99_of=follow_excess_p99_ms max_of=follow_excess_max_ms
+    check "follow $name: the truth decides >= $MIN_DECIDABLE quarter frames ($(value follow_decidable_samples "$result") of $(value follow_offset_samples "$result"), offset p99 $(value follow_offset_p99_ms "$result") ms)" \
+      test "$(value follow_decidable_samples "$result")" -ge "$MIN_DECIDABLE"
+  fi
+  check "follow $name: p99 of |time code - (player - delay)| <= $p99 ms ($p99_of $(value "$p99_of" "$result"))" \
+    below "$(value "$p99_of" "$result")" "$p99"
+  check "follow $name: max of |time code - (player - delay)| <= $max ms ($max_of $(value "$max_of" "$result"))" \
+    below "$(value "$max_of" "$result")" "$max"
   if ((seekable)); then
-    check "follow $name: seeks followed within $seek ms ($(value seek_follow_ms "$result"))" \
-      below "$(value seek_follow_ms "$result")" "$seek"
+    # A seek whose run the truth never pinned is undecided, not failed; one
+    # the time code never came near is.
+    local seeks="followed $(value seeks_followed "$result"), missed $(value seeks_missed "$result"), undecided $(value seeks_undecided "$result")"
+    check_eq "follow $name: no seek missed ($seeks)" 0 "$(value seeks_missed "$result")"
+    if [[ $(value seek_follow_ms "$result") == none ]]; then
+      ok "follow $name: seeks followed within $seek ms (undecided: $seeks)"
+    else
+      check "follow $name: seeks followed within $seek ms ($(value seek_follow_ms "$result"))" \
+        below "$(value seek_follow_ms "$result")" "$seek"
+    fi
   fi
   check "follow $name: pauses followed within 150 ms ($(value pause_follow_ms "$result"))" \
     below "$(value pause_follow_ms "$result")" 150
@@ -263,6 +282,8 @@ MAX_LIMIT=${MTC_FOLLOW_MAX_LIMIT_MS:-60}
 OTHER_P99_LIMIT=${MTC_FOLLOW_OTHER_P99_LIMIT_MS:-1000}
 OTHER_MAX_LIMIT=${MTC_FOLLOW_OTHER_MAX_LIMIT_MS:-1500}
 OTHER_SEEK_LIMIT=${MTC_FOLLOW_OTHER_SEEK_LIMIT_MS:-5000}
+# Some 3 s of a 16 s segment.
+MIN_DECIDABLE=${MTC_FOLLOW_MIN_DECIDABLE:-300}
 
 echo "# 3. the time code against the player, medium by medium"
 for ((d = 0; d < ${#DELAYS[@]}; d++)); do

@@ -79,6 +79,7 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
     }
     const double offset = stamp.Seconds - (run->SecondsAt(stamp.Us) - delay);
     offsets.push_back(std::abs(offset) * 1000.0);
+    metrics.Samples.push_back({stamp.Us, offset * 1000.0, run->BoundSeconds * 1000.0});
     metrics.TruthBoundMs = std::max(metrics.TruthBoundMs.value_or(0.0), run->BoundSeconds * 1000.0);
     if (run == longest) {
       drift.push_back({static_cast<double>(stamp.Us) / 60e6, offset * 1000.0});
@@ -91,6 +92,17 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
     metrics.OffsetMaxMs = *std::max_element(offsets.begin(), offsets.end());
   }
   metrics.FreeDriftMsPerMin = Slope(drift);
+  std::vector<double> excesses;
+  for (const OffsetSample& sample : metrics.Samples) {
+    if (sample.BoundMs <= kDecidableBoundMs) {
+      excesses.push_back(std::max(0.0, std::abs(sample.OffsetMs) - sample.BoundMs));
+    }
+  }
+  metrics.DecidableOffsets = static_cast<int>(excesses.size());
+  if (!excesses.empty()) {
+    metrics.ExcessP99Ms = Percentile(excesses, 0.99);
+    metrics.ExcessMaxMs = *std::max_element(excesses.begin(), excesses.end());
+  }
 
   // Seeks: a run that began with a jump after an earlier run, with its command.
   std::int64_t previousEnd = 0;
@@ -100,20 +112,29 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
     // may reach the player after the command's.
     const auto command = LastCommandBefore(player, run.StartUs + kExchangeUs, "seek", previousEnd);
     previousEnd = run.EndUs;
-    if (!after || !run.Jumped || !command || run.Updates < 2) {
+    if (!after || !run.Jumped || !command) {
       continue;
     }
+    if (run.Updates < 2) {
+      ++metrics.SeeksUndecided;
+      continue;
+    }
+    // Nearer than its bound the truth cannot tell where the player was.
+    const double near = kFrameSeconds + run.BoundSeconds;
+    bool followed = false;
     for (const StampedTime& stamp : timeCode.QuarterFrames) {
       if (stamp.Us < *command || stamp.Us > run.EndUs) {
         continue;
       }
       const double wanted = run.SecondsAt(stamp.Us) - delay;
-      if (std::abs(stamp.Seconds - wanted) <= kFrameSeconds) {
+      if (std::abs(stamp.Seconds - wanted) <= near) {
         const double ms = static_cast<double>(stamp.Us - *command) / 1000.0;
         metrics.SeekFollowMs = std::max(metrics.SeekFollowMs.value_or(0.0), ms);
+        followed = true;
         break;
       }
     }
+    ++(followed ? metrics.SeeksFollowed : metrics.SeeksMissed);
   }
 
   for (const PauseSpan& pause : truth.Pauses()) {
@@ -156,6 +177,12 @@ std::string FormatMetrics(const FollowMetrics& metrics) {
   line("free_offset_drift_ms_per_min", metrics.FreeDriftMsPerMin);
   line("truth_bound_max_ms", metrics.TruthBoundMs);
   text += "follow_offset_samples: " + std::to_string(metrics.Offsets) + "\n";
+  line("follow_excess_p99_ms", metrics.ExcessP99Ms);
+  line("follow_excess_max_ms", metrics.ExcessMaxMs);
+  text += "follow_decidable_samples: " + std::to_string(metrics.DecidableOffsets) + "\n";
+  text += "seeks_followed: " + std::to_string(metrics.SeeksFollowed) + "\n";
+  text += "seeks_missed: " + std::to_string(metrics.SeeksMissed) + "\n";
+  text += "seeks_undecided: " + std::to_string(metrics.SeeksUndecided) + "\n";
   return text;
 }
 

@@ -9,7 +9,14 @@
 //   around it) to the last quarter frame before the player played again;
 //   drift = the offset's slope over the longest run, for the free-running
 //   mode, where the time code does not follow;
-//   truth bound = how far the player's truth itself can be off there.
+//   truth bound = how far the player's truth itself can be off there;
+//   excess = how far an offset goes beyond the truth's bound at its moment,
+//   over the decidable quarter frames only: those where the truth is known
+//   within kDecidableBoundMs (elsewhere it cannot tell a good time code
+//   from a bad one at the limits checked);
+//   seeks: followed (the time code came within a frame, widened by the
+//   truth's bound, of the new run's line), missed (it never did while the
+//   run lasted), undecided (the run has no line to compare with).
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +26,14 @@
 #include "followcheck/TimeCodeLog.h"
 
 namespace followcheck {
+
+// One quarter frame judged against the truth: its offset and how far the
+// truth itself can be off there.
+struct OffsetSample {
+  std::int64_t Us = 0;
+  double OffsetMs = 0.0;
+  double BoundMs = 0.0;
+};
 
 struct FollowMetrics {
   std::optional<double> OffsetP50Ms;
@@ -31,7 +46,16 @@ struct FollowMetrics {
   // The largest bound of the player's truth where offsets were measured:
   // offsets below it say little.
   std::optional<double> TruthBoundMs;
+  std::vector<OffsetSample> Samples;
+  std::optional<double> ExcessP99Ms;
+  std::optional<double> ExcessMaxMs;
+  int DecidableOffsets = 0;
+  int SeeksFollowed = 0;
+  int SeeksMissed = 0;
+  int SeeksUndecided = 0;
 };
+
+inline constexpr double kDecidableBoundMs = 60.0;
 
 inline constexpr std::int64_t kSettleUs = 100'000;
 inline constexpr double kFrameSeconds = 0.040;

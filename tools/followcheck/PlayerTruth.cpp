@@ -139,7 +139,8 @@ std::optional<MediumMap> FitOriginMap(const std::vector<const Update*>& updates,
   if (speed && speed->Seconds - speed->Error > lowest) {
     scale = std::min(speed->Seconds, highest);
   }
-  return MediumMap{scale, 0.0, (highest - lowest) * furthest};
+  return MediumMap{scale, 0.0, (highest - lowest) * furthest,
+                   std::max(scale - lowest, highest - scale)};
 }
 
 // Else any line from position to seconds (a byte offset past a tag): the
@@ -191,6 +192,21 @@ double Mapped(const MediumMap& map, double position) {
   return map.Offset + map.Scale * position;
 }
 
+// The map's error over a run: for a map through the origin, its scale's
+// spread at the furthest position the run reaches (its line's end), else
+// the band.
+double MapErrorIn(const RunData& data, const MediumMap& map) {
+  if (!map.ScaleSpread || map.Scale <= 0.0) {
+    return std::abs(map.BandSeconds);
+  }
+  double furthest = data.First.Position;
+  for (const Update& u : data.Updates) {
+    furthest = std::max(furthest, u.Position);
+  }
+  const double end = data.Run.SecondsAt(data.Run.EndUs) / map.Scale;
+  return *map.ScaleSpread * std::max(furthest, end);
+}
+
 void FitLine(RunData& data, const MediumMap& map) {
   PlayRun& run = data.Run;
   run.Updates = static_cast<int>(data.Updates.size());
@@ -225,7 +241,7 @@ void FitLine(RunData& data, const MediumMap& map) {
   const double end = static_cast<double>(run.EndUs - run.StartUs) * 1e-6;
   const double lineSpread = std::max(0.5 * std::abs(band.Width()),
                                      BandSpread(observations, band, minRate, maxRate, 0.0, end));
-  run.BoundSeconds = lineSpread + std::abs(map.BandSeconds);
+  run.BoundSeconds = lineSpread + MapErrorIn(data, map);
 }
 
 bool Differs(const PlayerSample& a, const PlayerSample& b) {

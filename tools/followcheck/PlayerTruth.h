@@ -83,6 +83,10 @@ struct MediumMap {
   // How far the map can be off, seconds; < 0 when no one line fits the
   // whole medium.
   double BandSeconds = 0.0;
+  // A map through the origin: how far its scale can be from the true one.
+  // Its error grows with the position, so a run near the start is known
+  // sharper than the band at the furthest report says.
+  std::optional<double> ScaleSpread;
 };
 
 class PlayerTruth {
