@@ -44,6 +44,7 @@ struct Scenario {
   // Commands at run time.
   std::vector<std::pair<double, std::string>> Commands;
   double EndSeconds = 0.0;
+  double UpdateSeconds = 0.25;
 
   const Piece& At(double t) const {
     const Piece* found = &Pieces.front();
@@ -58,14 +59,14 @@ struct Scenario {
     const Piece& piece = At(t);
     return piece.Playing ? piece.Place + Speed * (t - piece.FromSeconds) : piece.Place;
   }
-  // What the player reports: its value at its last update, 250 ms apart
-  // from the start of each piece.
+  // What the player reports: its value at its last update, UpdateSeconds
+  // apart from the start of each piece.
   double Reported(double t) const {
     const Piece& piece = At(t);
     if (!piece.Playing) {
       return piece.Place;
     }
-    const double since = std::floor((t - piece.FromSeconds) / 0.25) * 0.25;
+    const double since = std::floor((t - piece.FromSeconds) / UpdateSeconds) * UpdateSeconds;
     return piece.Place + Speed * since;
   }
 
@@ -205,6 +206,76 @@ TEST(FollowCheckTest, AFollowingTimeCodesOffsetSeekAndPauseAreMeasured) {
     EXPECT_LE(*m.PauseFollowMs, c.PauseMs + 5.0 + 1.0);
     EXPECT_NEAR(*m.FreeDriftMsPerMin, 0.0, 1.0);
   }
+}
+
+// Where the truth is sharp, an offset beyond its bound is an error by what
+// lies beyond, and a seek is followed or, with a time code that never comes
+// near, missed.
+TEST(FollowCheckTest, OffsetsCountByWhatLiesBeyondTheTruthsBound) {
+  // At the player's own speed from a seek to a whole second its reports
+  // land on whole seconds: the truth is known within a few ms.
+  Scenario s = SeekAndPause();
+  s.Speed = 1.0;
+  s.Pieces[1].Place = 300.0;
+  s.Pieces[2].Place = s.Pieces[3].Place = 300.0 + (35.005 - 20.01);
+  struct Case {
+    double OffsetMs;
+    int Followed, Missed;
+  };
+  for (const Case& c : {Case{3.0, 1, 0}, Case{-25.0, 1, 0}, Case{150.0, 0, 1}}) {
+    SCOPED_TRACE(c.OffsetMs);
+    const FollowMetrics m =
+        Measure(s, TimeCodeText(s, 200.0, c.OffsetMs, 60.0, 30.0, false), 200.0);
+    ASSERT_TRUE(m.TruthBoundMs);
+    ASSERT_LE(*m.TruthBoundMs, kDecidableBoundMs);
+    EXPECT_EQ(m.DecidableOffsets, m.Offsets);
+    ASSERT_TRUE(m.ExcessP99Ms && m.ExcessMaxMs);
+    const double beyond = std::abs(c.OffsetMs) - *m.TruthBoundMs;
+    if (beyond <= 0.0) {
+      EXPECT_EQ(*m.ExcessMaxMs, 0.0);
+    } else {
+      // Each run has a bound of its own, none above the largest.
+      EXPECT_GE(*m.ExcessP99Ms, beyond - 4.0);
+      EXPECT_LE(*m.ExcessMaxMs, std::abs(c.OffsetMs) + 4.0);
+    }
+    EXPECT_EQ(m.SeeksFollowed, c.Followed);
+    EXPECT_EQ(m.SeeksMissed, c.Missed);
+    EXPECT_EQ(m.SeeksUndecided, 0);
+    EXPECT_EQ(m.SeekFollowMs.has_value(), c.Followed > 0);
+  }
+}
+
+// Updates a second apart leave the truth's bound wide: its offsets decide
+// nothing at the tight limits, and say so.
+TEST(FollowCheckTest, OffsetsWhereTheTruthIsLooseAreNotDecidable) {
+  Scenario s;
+  s.UpdateSeconds = 1.0;
+  s.Pieces = {{0.0, 10.37, true}};
+  s.EndSeconds = 12.0;
+  const FollowMetrics m = Measure(s, TimeCodeText(s, 0.0, 5.0, 0.0, 0.0, false), 0.0);
+  ASSERT_GT(m.Offsets, 500);
+  ASSERT_TRUE(m.TruthBoundMs);
+  ASSERT_GT(*m.TruthBoundMs, kDecidableBoundMs);
+  EXPECT_EQ(m.DecidableOffsets, 0);
+  EXPECT_FALSE(m.ExcessP99Ms);
+  const std::string text = FormatMetrics(m);
+  EXPECT_NE(text.find("follow_excess_p99_ms: none"), std::string::npos);
+  EXPECT_NE(text.find("follow_decidable_samples: 0"), std::string::npos);
+}
+
+// A seek paused before the player's next update leaves its run without a
+// line: undecided, neither followed nor missed.
+TEST(FollowCheckTest, ASeekWhoseRunHasNoLineIsUndecided) {
+  Scenario s;
+  s.Pieces = {
+      {0.0, 10.0, true}, {10.01, 300.0, true}, {10.15, 300.14, false}, {12.0, 300.14, true}};
+  s.Commands = {{10.0, "seek&val=300"}, {10.14, "pl_forcepause"}, {11.99, "pl_forceresume"}};
+  s.EndSeconds = 16.0;
+  const FollowMetrics m = Measure(s, TimeCodeText(s, 0.0, 0.0, 20.0, 10.0, false), 0.0);
+  EXPECT_EQ(m.SeeksUndecided, 1);
+  EXPECT_EQ(m.SeeksFollowed + m.SeeksMissed, 0);
+  EXPECT_FALSE(m.SeekFollowMs);
+  EXPECT_NE(FormatMetrics(m).find("seeks_undecided: 1"), std::string::npos);
 }
 
 TEST(FollowCheckTest, AFreeRunningTimeCodeShowsTheDrift) {

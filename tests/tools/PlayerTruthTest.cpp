@@ -52,7 +52,8 @@ struct PlayPiece {
   double EndAt;
 };
 
-std::vector<PlayerSample> Polls(const Medium& m, double rate, const std::vector<PlayPiece>& runs) {
+std::vector<PlayerSample> Polls(const Medium& m, double rate, const std::vector<PlayPiece>& runs,
+                                double updateSeconds = 0.25) {
   std::vector<PlayerSample> samples;
   int i = 0;
   for (const PlayPiece& run : runs) {
@@ -63,7 +64,7 @@ std::vector<PlayerSample> Polls(const Medium& m, double rate, const std::vector<
       const double read = t + 0.001;
       // The update comes when the demuxer's time reaches the first grid
       // point 250 ms or more after the last update.
-      const double due = trueSeconds(lastUpdateAt + 0.25);
+      const double due = trueSeconds(lastUpdateAt + updateSeconds);
       const double point =
           std::ceil((due - m.GridPhase) / m.GridSeconds - 1e-9) * m.GridSeconds + m.GridPhase;
       const double pointAt = run.StartAt + (point - run.From) / rate;
@@ -140,6 +141,33 @@ TEST(PlayerTruthTest, WhereNoReportLandsAtAWholeSecondTheSpeedTellsTheLength) {
     const double real = TrueAt(pickup, 1.0, t);
     EXPECT_LE(std::abs(*seconds - real), *truth.BoundAt(Us(t)) + 0.0005) << t;
     EXPECT_LE(std::abs(*seconds - real), 0.02) << t;
+  }
+}
+
+// On two cores VLC updates some 310 ms apart, and picked up mid-file no
+// report of the first run lands at a whole second: only the seek's reply
+// pins the length, whose highest bound stays loose. The map through the
+// origin is then off by its scale's spread times the position, so the run
+// near the start is known far sharper than the band at 150 s, and takes the
+// whole medium's exact map, not its own, 0.8 s short one.
+TEST(PlayerTruthTest, AMapThroughTheOriginIsBoundedAtEachRunsOwnPositions) {
+  const Medium wav{"wav", 300.5, 0.05, 0.0, 0.0, 0.0};
+  const std::vector<PlayPiece> segment{{18.1, 0.0, 3.0}, {150.0, 3.0, 6.5}, {30.0, 6.5, 9.0}};
+  const PlayerTruth truth(Polls(wav, 1.0, segment, 0.31));
+  ASSERT_EQ(truth.Runs().size(), segment.size());
+  ASSERT_GT(truth.Map().BandSeconds, 0.1);
+  EXPECT_NEAR(truth.Map().Scale, 300.5, 0.001);
+  const PlayRun& nearStart = truth.Runs()[0];
+  EXPECT_LT(nearStart.BoundSeconds, 0.25 * truth.Map().BandSeconds);
+  EXPECT_LT(nearStart.BoundSeconds, truth.Runs()[1].BoundSeconds);
+  for (double t = 0.31; t < 9.0; t += 0.05) {
+    const auto seconds = truth.PositionAt(Us(t));
+    if (!seconds) {
+      continue;
+    }
+    const double error = std::abs(*seconds - TrueAt(segment, 1.0, t));
+    EXPECT_LE(error, *truth.BoundAt(Us(t)) + 0.0005) << t;
+    EXPECT_LE(error, 0.010) << t;
   }
 }
 
