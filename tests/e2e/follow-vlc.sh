@@ -264,9 +264,18 @@ segment() {
     below "$(value "$max_of" "$result")" "$max"
   if ((seekable)); then
     # A seek whose run the truth never pinned is undecided, not failed; one
-    # the time code never came near is.
+    # the time code never came near is, where its run lasted the limit (a
+    # shorter run cannot tell whether it would have within the limit).
     local seeks="followed $(value seeks_followed "$result"), missed $(value seeks_missed "$result"), undecided $(value seeks_undecided "$result")"
-    check_eq "follow $name: no seek missed ($seeks)" 0 "$(value seeks_missed "$result")"
+    local watched
+    watched=$(value seek_missed_watch_ms "$result")
+    if [[ $watched == none ]]; then
+      ok "follow $name: no seek missed ($seeks)"
+    elif below "$seek" "$watched"; then
+      not_ok "follow $name: no seek missed ($seeks, one not near in $watched ms)"
+    else
+      ok "follow $name: no seek missed within its run (undecided: $seeks, the longest not near in its $watched ms, below $seek ms)"
+    fi
     if [[ $(value seek_follow_ms "$result") == none ]]; then
       ok "follow $name: seeks followed within $seek ms (undecided: $seeks)"
     else

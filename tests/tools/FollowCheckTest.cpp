@@ -242,6 +242,11 @@ TEST(FollowCheckTest, OffsetsCountByWhatLiesBeyondTheTruthsBound) {
     EXPECT_EQ(m.SeeksMissed, c.Missed);
     EXPECT_EQ(m.SeeksUndecided, 0);
     EXPECT_EQ(m.SeekFollowMs.has_value(), c.Followed > 0);
+    // Missed: watched from the command to the run's end at the pause.
+    EXPECT_EQ(m.SeekMissedWatchMs.has_value(), c.Missed > 0);
+    if (m.SeekMissedWatchMs) {
+      EXPECT_NEAR(*m.SeekMissedWatchMs, 15'000.0, 60.0);
+    }
   }
 }
 

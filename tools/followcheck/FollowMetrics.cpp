@@ -134,7 +134,13 @@ FollowMetrics MeasureFollow(const PlayerLog& player, const TimeCodeLog& timeCode
         break;
       }
     }
-    ++(followed ? metrics.SeeksFollowed : metrics.SeeksMissed);
+    if (followed) {
+      ++metrics.SeeksFollowed;
+    } else {
+      ++metrics.SeeksMissed;
+      const double watched = static_cast<double>(run.EndUs - *command) / 1000.0;
+      metrics.SeekMissedWatchMs = std::max(metrics.SeekMissedWatchMs.value_or(0.0), watched);
+    }
   }
 
   for (const PauseSpan& pause : truth.Pauses()) {
@@ -183,6 +189,7 @@ std::string FormatMetrics(const FollowMetrics& metrics) {
   text += "seeks_followed: " + std::to_string(metrics.SeeksFollowed) + "\n";
   text += "seeks_missed: " + std::to_string(metrics.SeeksMissed) + "\n";
   text += "seeks_undecided: " + std::to_string(metrics.SeeksUndecided) + "\n";
+  line("seek_missed_watch_ms", metrics.SeekMissedWatchMs);
   return text;
 }
 

@@ -16,7 +16,9 @@
 //   from a bad one at the limits checked);
 //   seeks: followed (the time code came within a frame, widened by the
 //   truth's bound, of the new run's line), missed (it never did while the
-//   run lasted), undecided (the run has no line to compare with).
+//   run lasted, which says nothing of a limit longer than the run: the
+//   longest such run, from its command, is the missed seeks' watch),
+//   undecided (the run has no line to compare with).
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ struct FollowMetrics {
   int SeeksFollowed = 0;
   int SeeksMissed = 0;
   int SeeksUndecided = 0;
+  std::optional<double> SeekMissedWatchMs;
 };
 
 inline constexpr double kDecidableBoundMs = 60.0;
