@@ -68,8 +68,11 @@ TEST_F(VlcSettingsButton, OKAppliesAndSavesAtOnceWithThePasswordProtected) {
     Enter(d, "8099", "Ge\xE4heim!");
     headless::Click(*d.bOk);
   });
-  // Nothing answers on that port; the line tells about the web interface.
-  EXPECT_EQ(form->lVlcStatus->GetCaption().rfind("VLC-Web", 0), 0u);
+  // Nothing answers on that port: the line follows the new remote, reading
+  // "VLC-Web …" while it connects or "VLC nicht gefunden" once the refusal
+  // came back; which one is a race with the remote's thread.
+  const std::string status = form->lVlcStatus->GetCaption();
+  EXPECT_TRUE(status.rfind("VLC-Web", 0) == 0 || status == "VLC nicht gefunden") << status;
   EXPECT_NE(form->GetVlcWeb(), nullptr);
   ASSERT_TRUE(IniExists());
   const std::string file = ReadIniFile();
