@@ -29,7 +29,12 @@ std::string Utf8(const std::wstring& text) {
   return result;
 }
 
-std::string Handle(HWND window);
+std::string Handle(HWND window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llx",
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+  return text;
+}
 
 // The caption the window system keeps for a window: read without a message to
 // the window's thread, so a program that is busy for a moment (a loaded
@@ -70,13 +75,6 @@ std::string ClassOf(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);
   return Utf8(name);
-}
-
-std::string Handle(HWND window) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%llx",
-                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
-  return text;
 }
 
 std::string Place(const RECT& rect) {
