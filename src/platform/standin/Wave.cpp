@@ -18,6 +18,10 @@ struct OpenWave {
   DWORD rate = 0;
   double ratio = 1.0;
   std::int64_t startDelayUs = 0;
+  // The reported position stands at standAt for standFrames played.
+  std::uint64_t standAt = 0;
+  std::uint64_t standFrames = 0;
+  bool standRecorded = false;
   std::deque<WAVEHDR*> queue;
   DWORD frontOffset = 0;
   bool running = false;
@@ -38,7 +42,11 @@ class WaveTable {
   std::vector<bool> unplugged;
   std::map<HWAVEOUT, std::unique_ptr<OpenWave>> open;
   std::uintptr_t next = 0x2000;
+  // What the last device opened played; its samples apart, in a deque, so
+  // that minutes of them never stop a wave call for a copy of them all (a
+  // vector's growth did, for tens of ms: the device then ran dry).
   standin::WavePlayback playback;
+  std::deque<std::int16_t> playedSamples;
   // Added to every position reported (ShiftWaveOutPosition).
   std::int64_t positionShift = 0;
 
@@ -72,7 +80,7 @@ class WaveTable {
       const auto take = static_cast<DWORD>(std::min<std::uint64_t>(frames, due - wave.played));
       const auto* samples =
           reinterpret_cast<const std::int16_t*>(header->lpData + wave.frontOffset);
-      playback.Samples.insert(playback.Samples.end(), samples, samples + take * wave.channels);
+      playedSamples.insert(playedSamples.end(), samples, samples + take * wave.channels);
       wave.played += take;
       wave.frontOffset += take * block;
       if (wave.frontOffset + block > header->dwBufferLength) {
@@ -80,6 +88,15 @@ class WaveTable {
         wave.queue.pop_front();
         wave.frontOffset = 0;
       }
+    }
+    if (wave.standFrames > 0 && !wave.standRecorded && wave.played > wave.standAt) {
+      // From the sample it stands at, it is heard that much later.
+      wave.standRecorded = true;
+      const double takenUs =
+          static_cast<double>(wave.standAt + wave.standFrames - wave.anchorFrames) * 1e6 /
+          (wave.rate * wave.ratio);
+      playback.Restarts.emplace_back(wave.standAt,
+                                     wave.anchorUs + static_cast<std::int64_t>(takenUs));
     }
     if (wave.played < due) {
       // Ran dry: the clock waits for the next write.
@@ -155,10 +172,14 @@ MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMATEX*
   wave->rate = pwfx->nSamplesPerSec;
   wave->ratio = info.ClockRatio;
   wave->startDelayUs = info.StartDelayUs;
+  wave->standAt = static_cast<std::uint64_t>(info.StandAfterUs * pwfx->nSamplesPerSec / 1'000'000);
+  wave->standFrames =
+      static_cast<std::uint64_t>(info.StandForUs * pwfx->nSamplesPerSec / 1'000'000);
   table.next += 8;
   const auto handle = reinterpret_cast<HWAVEOUT>(table.next);
   table.open.emplace(handle, std::move(wave));
   table.playback = {};
+  table.playedSamples.clear();
   table.playback.Channels = pwfx->nChannels;
   table.playback.SampleRate = pwfx->nSamplesPerSec;
   table.playback.ClockRatio = info.ClockRatio;
@@ -203,11 +224,11 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh) {
     wave->running = true;
     wave->anchorUs = PerformanceMicroseconds();
     wave->anchorFrames = wave->played;
-    if (wave->played == 0 && table.playback.Samples.empty()) {
+    if (wave->played == 0 && table.playedSamples.empty()) {
       wave->anchorUs += wave->startDelayUs;
       table.playback.FirstSampleUs = wave->anchorUs;
     } else {
-      table.playback.Restarts.emplace_back(table.playback.Samples.size() / wave->channels,
+      table.playback.Restarts.emplace_back(table.playedSamples.size() / wave->channels,
                                            wave->anchorUs);
     }
   }
@@ -239,8 +260,12 @@ MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt) {
   if (pmmt == nullptr || cbmmt < sizeof(MMTIME) || pmmt->wType != TIME_SAMPLES) {
     return MMSYSERR_INVALPARAM;
   }
+  std::uint64_t reported = wave->played;
+  if (wave->standFrames > 0 && reported > wave->standAt) {
+    reported = std::max(wave->standAt, reported - std::min(reported, wave->standFrames));
+  }
   pmmt->u.sample = static_cast<DWORD>(
-      std::max<std::int64_t>(static_cast<std::int64_t>(wave->played) + table.positionShift, 0));
+      std::max<std::int64_t>(static_cast<std::int64_t>(reported) + table.positionShift, 0));
   return MMSYSERR_NOERROR;
 }
 
@@ -301,7 +326,9 @@ void ShiftWaveOutPosition(std::int64_t samples) {
 WavePlayback WaveOutPlayed() {
   WaveTable& table = WaveTable::Instance();
   std::lock_guard lock(table.mutex);
-  return table.playback;
+  WavePlayback playback = table.playback;
+  playback.Samples.assign(table.playedSamples.begin(), table.playedSamples.end());
+  return playback;
 }
 
 int OpenWaveOutCount() {
@@ -317,6 +344,7 @@ void ResetWaveOut() {
   table.devices.clear();
   table.unplugged.clear();
   table.playback = {};
+  table.playedSamples.clear();
   table.positionShift = 0;
 }
 
