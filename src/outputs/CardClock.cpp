@@ -12,6 +12,12 @@ constexpr double kMostDrift = 0.002;
 // still (it ran dry, or it began only after a while), and the earlier
 // reports would put every sample from now on that much too early.
 constexpr double kStoodStillUs = 100'000;
+// Reports later than the line by this much, one after another for this
+// long, are no late reads (a wake, a step of the count) but a card that
+// plays that much later now: it ran dry for a moment.
+constexpr double kSlippedUs = 20'000;
+constexpr double kSlippedForUs = 250'000;
+constexpr int kSlippedReports = 4;
 
 }  // namespace
 
@@ -23,7 +29,20 @@ void TCardClock::Reset() {
   FReports.clear();
   FNext = 0;
   FLastCount = -1;
+  FLateSinceUs.reset();
+  FLateReports = 0;
   FKnown = false;
+}
+
+void TCardClock::BeginAgain() {
+  FReports.clear();
+  FNext = 0;
+  FLateSinceUs.reset();
+  FLateReports = 0;
+}
+
+bool TCardClock::StandsStill(std::int64_t perfUs) const {
+  return FKnown && static_cast<double>(perfUs) - *PerfUsOf(FLastCount) > kStoodStillUs;
 }
 
 void TCardClock::Observe(std::int64_t playedSamples, std::int64_t perfUs) {
@@ -31,9 +50,22 @@ void TCardClock::Observe(std::int64_t playedSamples, std::int64_t perfUs) {
     return;
   }
   FLastCount = playedSamples;
-  if (FKnown && static_cast<double>(perfUs) - *PerfUsOf(playedSamples) > kStoodStillUs) {
-    FReports.clear();
-    FNext = 0;
+  if (FKnown) {
+    const double late = static_cast<double>(perfUs) - *PerfUsOf(playedSamples);
+    if (late <= kSlippedUs) {
+      FLateSinceUs.reset();
+      FLateReports = 0;
+    } else if (!FLateSinceUs) {
+      FLateSinceUs = static_cast<double>(perfUs);
+      FLateReports = 1;
+    } else {
+      ++FLateReports;
+    }
+    const bool slipped = FLateSinceUs && FLateReports >= kSlippedReports &&
+                         static_cast<double>(perfUs) - *FLateSinceUs >= kSlippedForUs;
+    if (late > kStoodStillUs || slipped) {
+      BeginAgain();
+    }
   }
   const TReport report{static_cast<double>(playedSamples), static_cast<double>(perfUs)};
   if (FReports.size() < kReports) {

@@ -7,7 +7,11 @@
 // seconds of reports where the count moved on, and the line lies on the
 // lower edge of those reports: through the one that came soonest after its
 // count was reached. A report far later than the line (a card that stood
-// still for a while) begins the line again.
+// still for a while) begins the line again, and so do reports that all
+// come later than the line for a while (a card that ran dry for a moment
+// and plays on that much later). While the card's count stands still for
+// longer than a report can be late, nobody knows when the next sample is
+// heard: the card stands still.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +24,9 @@ class TCardClock {
   void Observe(std::int64_t playedSamples, std::int64_t perfUs);
   // When the sample will be heard; none before the first report.
   std::optional<double> PerfUsOf(std::int64_t sample) const;
+  // The count has not moved on since the line says it should have, by more
+  // than a report can be late.
+  bool StandsStill(std::int64_t perfUs) const;
   void Reset();
 
   // Reports of a new count kept for the line: seconds of them.
@@ -30,10 +37,17 @@ class TCardClock {
     double Sample;
     double PerfUs;
   };
+  // Forgets the reports: the next one begins the line.
+  void BeginAgain();
+
   std::int32_t FSampleRate;
   std::vector<TReport> FReports;
   std::size_t FNext = 0;
   std::int64_t FLastCount = -1;
+  // The first of the reports in a row that came later than the line by
+  // more than a late read explains; none while the last was on the line.
+  std::optional<double> FLateSinceUs;
+  int FLateReports = 0;
   // The line PerfUs = FOriginUs + FUsPerSample * sample.
   double FOriginUs = 0;
   double FUsPerSample = 0;

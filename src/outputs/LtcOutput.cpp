@@ -211,8 +211,18 @@ void TLtcOutput::Run() {
     }
     std::int64_t first = 0;
     while (std::int16_t* buffer = device.Free(first)) {
-      if (!card.PerfUsOf(first)) {
-        // Silence until the card plays: it is not known when it will.
+      const bool standsStill = card.StandsStill(PerformanceMicroseconds());
+      if (!card.PerfUsOf(first) || standsStill) {
+        // Silence until the card plays: it is not known when it will. A
+        // card that stands still while it takes samples (Wine's output over
+        // PulseAudio fills its buffer for some 1.7 s after its first
+        // samples) plays them later by as long as it stands: time code
+        // written now would be heard that much late, so it starts afresh
+        // at a frame edge once the card plays on.
+        if (standsStill) {
+          writer.reset();
+          lastEnd.reset();
+        }
         std::fill(buffer, buffer + std::ptrdiff_t{kFramesPerBuffer} * kChannels, std::int16_t{0});
         if (const MMRESULT written = device.WriteNext(); written != MMSYSERR_NOERROR) {
           fail(written);

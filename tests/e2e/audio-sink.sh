@@ -11,6 +11,8 @@
 #   audio_sink_start DIR   starts it; sets AUDIO_HOME (the HOME to start the
 #                          Windows program with) and AUDIO_FILE (the samples:
 #                          16-bit little-endian stereo at 48 kHz)
+#   audio_sink_played S    the card has taken S seconds of samples (true or
+#                          false; for wait_until)
 #   audio_sink_stop        ends that server (and nothing else)
 #   wine_audio_alsa        makes ALSA Wine's driver in the current prefix
 # Needs pulseaudio and libasound2-plugins (scripts/install-deps).
@@ -50,6 +52,12 @@ ASOUND
   echo "audio_sink_start: PulseAudio did not start; its log:" >&2
   tail -5 "$dir/pulseaudio.log" >&2
   return 1
+}
+
+audio_sink_played() {
+  local size
+  size=$(stat -c %s "$AUDIO_FILE" 2>/dev/null) || return 1
+  ((size >= $1 * 48000 * 4))
 }
 
 audio_sink_stop() {

@@ -96,6 +96,12 @@ check "outputs: the main window opens" wait_until 40 main_window_open || finish
 check "outputs: following turned on in the window" follow_vlc_on "$VLC_PORT" "$VLC_PASSWORD"
 check "outputs: the line says folgt VLC" wait_until 15 follows_vlc
 
+# Wine's output over PulseAudio reports its position standing still for some
+# 1.7 s after its first samples while it fills its buffer; the LTC is silent
+# then (the card's clock is unknown) and starts afresh when it plays on. A
+# Play in that time would make that restart look like a skip: the show
+# starts once the card has played for a while.
+check "outputs: the sound card plays the LTC output's samples" wait_until 30 audio_sink_played 5
 echo "# Play, a seek in the player, Reset, Stop, Play again, Stop"
 click_control "$MAIN" "${PLAY[@]}"
 check "outputs: Play in the window starts VLC" wait_until 10 vlc_state_is playing

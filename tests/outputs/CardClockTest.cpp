@@ -53,6 +53,49 @@ TEST(CardClock, ACardThatStoodStillStartsItsLineAgain) {
               100);
 }
 
+// A card that ran dry for 40 ms and plays on that much later: its reports,
+// read every 3 ms, lie 40 ms later than the line from then on. A late read
+// now and then (a wake of 50 ms) moves nothing; the card that plays later
+// has its line again within a few tenths of a second, not after the
+// seconds its earlier reports stay in the lower edge.
+TEST(CardClock, ACardThatRanDryForAMomentHasItsLineAgainSoon) {
+  TCardClock card(48000);
+  const double usPerSample = 1e6 / 48000;
+  const double startUs = 5e9;
+  double perfUs = startUs;
+  auto observe = [&](double lateUs, double dryUs) {
+    const auto played = static_cast<std::int64_t>((perfUs - startUs - dryUs) / usPerSample);
+    card.Observe(played / 480 * 480, static_cast<std::int64_t>(perfUs + lateUs));
+  };
+  for (int read = 0; read < 1000; ++read) {
+    perfUs += 3000;
+    observe(read == 700 ? 50'000 : 0, 0);
+  }
+  const std::int64_t ahead = static_cast<std::int64_t>((perfUs - startUs) / usPerSample) + 2880;
+  EXPECT_NEAR(*card.PerfUsOf(ahead), startUs + static_cast<double>(ahead) * usPerSample, 500);
+  EXPECT_FALSE(card.StandsStill(static_cast<std::int64_t>(perfUs)));
+  const double dryUs = 40'000;
+  perfUs += dryUs;
+  for (int read = 0; read < 150; ++read) {
+    perfUs += 3000;
+    observe(0, dryUs);
+  }
+  EXPECT_NEAR(*card.PerfUsOf(ahead + 48000),
+              startUs + dryUs + static_cast<double>(ahead + 48000) * usPerSample, 500);
+}
+
+// Its count no longer moves: a card that stands still, once the line says
+// it should have moved on by more than a report can be late.
+TEST(CardClock, ACountThatStopsMovingIsACardThatStandsStill) {
+  TCardClock card(48000);
+  EXPECT_FALSE(card.StandsStill(0));
+  card.Observe(48000, 1'000'000);
+  EXPECT_FALSE(card.StandsStill(1'050'000));
+  EXPECT_TRUE(card.StandsStill(1'150'000));
+  card.Observe(48480, 1'160'000);
+  EXPECT_FALSE(card.StandsStill(1'160'000));
+}
+
 TEST(CardClock, FewReportsTakeTheNominalSpeed) {
   TCardClock card(48000);
   card.Observe(0, 1'000'000);

@@ -123,6 +123,53 @@ TEST_F(LtcOutputTest, ACardThatStartsLateIsOnTheShowsClockWhenItPlays) {
             0);
 }
 
+// The card plays 0.3 s, then its reported position stands still for 1.7 s
+// while it takes samples on, each heard 1.7 s later from then on (Wine's
+// output over PulseAudio filling its buffer). Time code written meanwhile
+// would be heard 1.7 s late: the output writes silence from the moment it
+// sees the card stand (a report can be late by a step or a wake, so a
+// tenth of a second and the buffers queued then) and starts afresh when it
+// plays on, on the show's clock.
+TEST_F(LtcOutputTest, ACardThatStandsStillWhileItTakesSamplesGetsSilenceMeanwhile) {
+  standin::WaveOutDevice card{"Lautsprecher", 2, 48000, kRatio};
+  card.StandAfterUs = 300'000;
+  card.StandForUs = 1'700'000;
+  standin::SetWaveOutDevices({card});
+  FakeShowClock show;
+  const std::int64_t anchorUs = PerformanceMicroseconds();
+  show.Run(0, anchorUs);
+  {
+    TLtcOutput output(show, {WAVE_MAPPER, 0, -18.0, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  }
+  const standin::WavePlayback played = standin::WaveOutPlayed();
+  ASSERT_EQ(played.Restarts.size(), 1u);
+  const std::vector<std::int16_t> left = Channel(played, 0);
+  const std::vector<TDecodedLtc> frames = DecodeLtc(left, TFrameRate::fr25);
+  ASSERT_GT(frames.size(), 30u);
+  const double playsOnUs = static_cast<double>(played.Restarts.front().second);
+  int offTheShow = 0;
+  int afterwards = 0;
+  for (const TDecodedLtc& frame : frames) {
+    const std::optional<double> edge = RisingEdgeNear(left, frame.StartSample);
+    ASSERT_TRUE(edge.has_value());
+    const double heardUs = played.HeardUs(*edge);
+    const double showEdgeUs =
+        static_cast<double>(anchorUs) +
+        static_cast<double>(FrameNumber(frame.Time, TFrameRate::fr25)) * 40'000;
+    const bool off = std::abs(heardUs - showEdgeUs) > kEdgeToleranceUs;
+    offTheShow += off ? 1 : 0;
+    if (heardUs > playsOnUs + 300'000) {
+      ++afterwards;
+      EXPECT_FALSE(off) << testing::PrintToString(frame.Time);
+    }
+  }
+  // A tenth of a second and the buffers queued (60 ms): some four frames
+  // heard late; without the silence, all 42 of the 1.7 s.
+  EXPECT_LE(offTheShow, 8);
+  EXPECT_GT(afterwards, 25);
+}
+
 // The card reports 30 ms more played than it has, at once, while the show
 // runs on: the output pulls its frames over, none cut short, skipped or
 // played twice (each at most 1 % longer than its 1920 samples, and libltc

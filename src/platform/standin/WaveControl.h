@@ -19,6 +19,13 @@ struct WaveOutDevice {
   // How long after its first write the device begins to play, its position
   // standing at 0 meanwhile (Wine's output over PulseAudio takes some 2 s).
   std::int64_t StartDelayUs = 0;
+  // After playing this long, the device's reported position stands still
+  // for StandForUs while it takes samples on at its clock, and everything it
+  // takes from then on is heard that much later (Wine's output over
+  // PulseAudio fills its buffer like that for some 1.7 s after its first
+  // samples). 0: never.
+  std::int64_t StandAfterUs = 0;
+  std::int64_t StandForUs = 0;
 };
 
 // Replaces the table; WAVE_MAPPER opens the first.
