@@ -10,23 +10,42 @@
         "hh:mm:ss:ff stream type", "bad" for a datagram that is none
 """
 import socket
+import struct
 import sys
 import time
 
 HEADER = bytes.fromhex("4172742d4e6574000097000e")
 
 
+# The kernel stamps each datagram as it arrives (SO_TIMESTAMPNS, on the
+# real-time clock): the moment a desk would see it, not when this script got
+# round to reading it on a loaded machine.
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
+
+
+def arrival_us(ancillary):
+    """The kernel's stamp on the MIDI log's clock, else now."""
+    now_raw = time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW)
+    for level, kind, data in ancillary:
+        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+            seconds, nanoseconds = struct.unpack("qq", data[:16])
+            real_minus_raw = time.clock_gettime_ns(time.CLOCK_REALTIME) - now_raw
+            return (seconds * 1_000_000_000 + nanoseconds - real_minus_raw) // 1000
+    return now_raw // 1000
+
+
 def listen(port, path, idle):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
     s.bind(("127.0.0.1", port))
     s.settimeout(idle)
     with open(path, "w") as out:
         while True:
             try:
-                data = s.recv(1500)
+                data, ancillary, _, _ = s.recvmsg(1500, socket.CMSG_SPACE(16))
             except socket.timeout:
                 break
-            out.write("%d %s\n" % (time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000, data.hex()))
+            out.write("%d %s\n" % (arrival_us(ancillary), data.hex()))
             out.flush()
 
 

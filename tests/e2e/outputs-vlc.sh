@@ -161,7 +161,10 @@ check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi
 # A shift of that reported clock by more than half a frame makes the LTC
 # start afresh, a frame left out or played twice: three times in two minutes
 # of bench/outputs, which counts them against a goal of none; this run plays
-# some 25 s and allows three.
+# some 25 s and allows three. Where the sound path itself took nothing for a
+# while (ltc_card_stalls: the file stopped growing for 2 s, seen now and then
+# with the MIDI time code running on), the LTC starts afresh on the show's
+# clock after it, as after a jump, and is not counted here.
 check "outputs: the LTC began afresh without a jump of the show at most three times ($(value ltc_relocations_without_jump))" \
   at_most 3 "$(value ltc_relocations_without_jump)"
 check "outputs: a frame skipped or doubled only there ($(value ltc_frames_skipped) skipped, $(value ltc_frames_doubled) doubled)" \

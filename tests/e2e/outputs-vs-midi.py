@@ -31,8 +31,11 @@ show's line there. Prints name: value lines:
             at the next frame edge); ltc_restarts, ltc_restarts_in_phase (a
             run's first edge after a jump within 1 ms of the show's line);
             ltc_relocations_without_jump (runs that began where the MIDI
-            time code did not jump), ltc_steps_not_one_in_runs (skips and
-            doubles without silence)
+            time code did not jump nor the card stall), ltc_steps_not_one_in_runs
+            (skips and doubles without silence)
+  ltc_card_stalls: how often the sound path took nothing for over 250 ms
+            (the file did not grow); the card's clock is a line for each
+            piece between them
   jump: <us> <frame> artnet <frame> ltc <frame>: for each full frame that
             moved the time code, the first packet after it and the first
             frame of the LTC run heard after it
@@ -48,6 +51,8 @@ from midilog import frame_number, full_frames, nearest, quarter_frame_zeros  # n
 SAMPLE_RATE = 48000
 SAMPLES_PER_FRAME = SAMPLE_RATE // 25
 BYTES_PER_SAMPLE = 4  # 16-bit stereo
+# The file's growth is looked at every 5 ms and comes in writes of 10 ms.
+STALL_US = 250_000
 
 
 def percentile(values, share):
@@ -64,6 +69,29 @@ def fit(points):
     sxy = sum(x * y for x, y in points)
     b = (n * sxy - sx * sy) / (n * sxx - sx * sx)
     return (sy - b * sx) / n, b
+
+
+def card_pieces(growth):
+    """The card's clock from the file's growth [(sample, us)]: a line for each
+    piece between the sound path's stalls (no growth for over STALL_US),
+    fitted again without the stamps far off it (a look that came late):
+    (first sample, last sample, a, b, first us), us = a + b sample."""
+    runs, run = [], []
+    for point in growth:
+        if run and point[1] - run[-1][1] > STALL_US:
+            runs.append(run)
+            run = []
+        run.append(point)
+    runs.append(run)
+    pieces = []
+    for run in runs:
+        if len(run) < 10:
+            continue
+        a, b = fit(run)
+        kept = [(x, y) for x, y in run if abs(y - (a + b * x)) < 5000]
+        a, b = fit(kept if len(kept) >= 10 else run)
+        pieces.append((run[0][0], run[-1][0], a, b, run[0][1]))
+    return pieces
 
 
 def segments(zeros):
@@ -148,13 +176,20 @@ def main():
         us, size = map(int, line.split())
         if size > 0:
             growth.append((size / BYTES_PER_SAMPLE, us))
-    if len(growth) < 10:
+    pieces = card_pieces(growth)
+    if not pieces:
         print("ltc: the card's file did not grow")
         return
-    card_a, card_b = fit(growth)
-    growth = [(x, y) for x, y in growth if abs(y - (card_a + card_b * x)) < 5000]
-    card_a, card_b = fit(growth)
-    print_value("ltc_card_ppm", (1e6 / SAMPLE_RATE / card_b - 1) * 1e6, "%.1f")
+    longest = max(pieces, key=lambda piece: piece[1] - piece[0])
+    print_value("ltc_card_ppm", (1e6 / SAMPLE_RATE / longest[3] - 1) * 1e6, "%.1f")
+    # Where the sound path took nothing for a while: the LTC that follows
+    # starts afresh on the card's clock from there, as after a jump.
+    stalls = [piece[4] for piece in pieces[1:]]
+    print_value("ltc_card_stalls", len(stalls), "%d")
+
+    def heard_us(edge):
+        a, b = next((p[2], p[3]) for p in reversed(pieces) if p[0] <= edge or p is pieces[0])
+        return a + b * edge
 
     ltc = []  # (heard us less the offset, frame, edge sample)
     for line in open(args.ltc):
@@ -162,7 +197,7 @@ def main():
         if len(fields) == 3 and ":" in fields[1]:
             hours, minutes, seconds, frames = map(int, fields[1].split(":"))
             edge = float(fields[2])
-            ltc.append((card_a + card_b * edge - args.ltc_offset_ms * 1000,
+            ltc.append((heard_us(edge) - args.ltc_offset_ms * 1000,
                         frame_number(hours, minutes, seconds, frames), edge))
 
     to_midi = []  # (us, gap ms)
@@ -180,7 +215,7 @@ def main():
     # follower's first corrections of the player's line come then, which the
     # MIDI time code takes up at 7 % of speed and the LTC at 1 %.
     steady = [abs(g - latency) for us, g in to_midi
-              if not any(0 <= us - u < 2_000_000 for u, _ in full)]
+              if not any(0 <= us - u < 2_000_000 for u in [u for u, _ in full] + stalls)]
     print_value("ltc_vs_midi_steady_p99_ms", percentile(steady, 0.99))
 
     def against_show(us, frame):
@@ -214,7 +249,8 @@ def main():
         step = ltc[i][1] - ltc[i - 1][1]
         if ltc[i][2] - ltc[i - 1][2] > 1.02 * SAMPLES_PER_FRAME:
             run_starts.append(i)
-            if nearest(jumps, ltc[i][0] - latency * 1000, 1_000_000) is None and abs(step) < 100:
+            if (nearest(jumps + stalls, ltc[i][0] - latency * 1000, 1_000_000) is None
+                    and abs(step) < 100):
                 relocations += 1
                 skipped += step - 1 if step > 1 else 0
                 doubled += step < 1
