@@ -120,8 +120,7 @@ TMediaLength::TRange TMediaLength::Possible() const {
     weigh(FFromRate);
   }
   if (FHasFromSpeed) {
-    const double reach = kSpeedErrors * FFromSpeedError + kDrift * FFromSpeed;
-    weigh({FFromSpeed - reach, FFromSpeed + reach});
+    weigh(SpeedRange(FFromSpeed, FFromSpeedError));
   }
   const double seconds = Seconds();
   return possible.Hull({seconds, seconds});
@@ -144,8 +143,7 @@ double TMediaLength::Spread() const {
 TInterval TMediaLength::FromSpeed() const {
   TInterval speed = FFromRate;
   if (FHasFromSpeed) {
-    const double reach = kSpeedErrors * FFromSpeedError + kDrift * FFromSpeed;
-    const TInterval sharp{FFromSpeed - reach, FFromSpeed + reach};
+    const TInterval sharp = SpeedRange(FFromSpeed, FFromSpeedError);
     speed = sharp.Intersect(FFromRate).Empty() ? sharp : sharp.Intersect(FFromRate);
   }
   if (speed.High > 1e299) {
@@ -155,6 +153,15 @@ TInterval TMediaLength::FromSpeed() const {
   return speed;
 }
 
+TInterval TMediaLength::SpeedRange(double seconds, double error) {
+  const double reach = kSpeedErrors * error + kDrift * seconds;
+  return {seconds - reach, seconds + reach};
+}
+
 bool TMediaLength::Agrees() const {
   return FReportsAgree;
+}
+
+bool TMediaLength::Contradicted() const {
+  return FReportsAgree && FHasProvisional && FConfirmed.Intersect(FProvisional).Empty();
 }

@@ -51,9 +51,16 @@ class TMediaLength {
   // length is no truth. (A speed that disagrees with the reports only widens
   // the doubt: the speed may be the wrong one.)
   bool Agrees() const;
+  // The newest report, still provisional, allows no length that the
+  // confirmed ones allow: paired right, it refutes the time over the length;
+  // paired wrongly, it is replaced by the next.
+  bool Contradicted() const;
   // The lengths the speed and the rate allow, whatever the reports say:
   // the seconds per unit of position.
   TInterval FromSpeed() const;
+  // The lengths one speed's least squares allows: a few of its standard
+  // errors, and the drift of the player's clock against ours.
+  static TInterval SpeedRange(double seconds, double error);
 
  private:
   using TRange = TInterval;

@@ -22,6 +22,7 @@ void TMediaMap::Reset(std::int64_t floorSeconds) {
 
 void TMediaMap::StartRun() {
   FRun.clear();
+  FHasRunSpeed = false;
   FSkipFirst = true;
 }
 
@@ -71,7 +72,12 @@ TInterval TMediaMap::ScaleRange() const {
     return {FLength.Shortest(), FLength.Longest()};
   }
   // The speed and the reports disagree: either may be wrong, so both count.
-  return FLength.FromSpeed().Hull({FLength.Lowest(), FLength.Highest()});
+  const TInterval medium = FLength.FromSpeed().Hull({FLength.Lowest(), FLength.Highest()});
+  if (FHasRunSpeed && medium.Intersect(FRunSpeed).Empty()) {
+    // This run's position runs at a speed of its own: so may its scale.
+    return medium.Hull(FRunSpeed);
+  }
+  return medium;
 }
 
 TInterval TMediaMap::RunRangeAt(double position, double scale) const {
@@ -104,6 +110,17 @@ TInterval TMediaMap::RunRangeAt(double position) const {
 }
 
 TInterval TMediaMap::RangeAt(double position) const {
+  const TInterval own = OwnRangeAt(position);
+  if (!ProportionInDoubt()) {
+    return own;
+  }
+  // What the map says once the newest report is confirmed.
+  TMediaMap confirmed = *this;
+  confirmed.Confirm();
+  return own.Hull(confirmed.OwnRangeAt(position));
+}
+
+TInterval TMediaMap::OwnRangeAt(double position) const {
   const TInterval scales = ScaleRange();
   const TInterval plain{scales.Low * position, scales.High * position};
   TInterval run = RunRangeAt(position);
@@ -129,7 +146,7 @@ TInterval TMediaMap::RangeAt(double position) const {
 
 double TMediaMap::SecondsAt(double position) const {
   // The plain map's place, as far as the data allows it.
-  const TInterval range = RangeAt(position);
+  const TInterval range = OwnRangeAt(position);
   const double plain = FLength.Seconds() * position;
   return range.Empty() ? plain : std::clamp(plain, range.Low, range.High);
 }
@@ -148,4 +165,12 @@ void TMediaMap::AddFromRate(double lowest, double highest) {
 
 void TMediaMap::SetFromSpeed(double seconds, double error) {
   FLength.SetFromSpeed(seconds, error);
+}
+
+void TMediaMap::SetRunSpeed(double seconds, double error) {
+  if (!std::isfinite(seconds) || !std::isfinite(error) || seconds <= 0.0) {
+    return;
+  }
+  FRunSpeed = TMediaLength::SpeedRange(seconds, error);
+  FHasRunSpeed = true;
 }

@@ -9,7 +9,8 @@
 // reports refute that (MP3: the position comes from the byte offset, the
 // time from the decoder), the position has an offset and a slope of its own,
 // and the offset moves a little at each seek: the map is then fitted afresh
-// in each run from that run's reports, its slope from the position's speed.
+// in each run from that run's reports, its slope from the position's speed
+// (and from the run's own where that differs: a variable bit rate).
 // Where no line meets a run's reports, the oldest go: the map holds in
 // pieces.
 #include <cstddef>
@@ -32,19 +33,29 @@ class TMediaMap {
   // a player that keeps the rate it was asked for (see TMediaLength).
   void AddFromRate(double lowest, double highest);
   void SetFromSpeed(double seconds, double error);
+  // What the position's speed in this run alone says, newest first: where
+  // the position is no time over the length, it may run faster in one part
+  // of the medium than in another (a variable bit rate), and the medium's
+  // sharpest speed, read elsewhere, is then no scale for this run.
+  void SetRunSpeed(double seconds, double error);
 
   // Seconds per unit of position: the length for a plain medium.
   double Scale() const;
   // The scales the data still allows.
   TInterval ScaleRange() const;
   // Where the player is at a position, likeliest, and every place the data
-  // allows.
+  // allows. While the newest report may refute the time over the length
+  // (ProportionInDoubt), the places span both maps, the likeliest stays.
   double SecondsAt(double position) const;
   TInterval RangeAt(double position) const;
   // The inverse of SecondsAt.
   double PositionOf(double seconds) const;
   // The position is the time over a length that the reports allow.
   bool Proportional() const { return FLength.Agrees(); }
+  // The position is the time over the length, unless the newest report,
+  // still provisional, is paired right: it refutes it (an MP3's byte offset
+  // runs tens of ms off its time), and it may be the first that does.
+  bool ProportionInDoubt() const { return FLength.Contradicted(); }
   const TMediaLength& Length() const { return FLength; }
 
  private:
@@ -57,6 +68,9 @@ class TMediaMap {
   TInterval RunRangeAt(double position, double scale) const;
   // ...and for every scale the data allows.
   TInterval RunRangeAt(double position) const;
+  // The places the map allows as it stands, the newest report taken as
+  // paired wrongly where it is in doubt.
+  TInterval OwnRangeAt(double position) const;
   void AddRunReport(const TReport& report);
 
   TMediaLength FLength;
@@ -64,6 +78,8 @@ class TMediaMap {
   TReport FProvisional;
   bool FHasProvisional = false;
   bool FSkipFirst = false;
+  TInterval FRunSpeed;
+  bool FHasRunSpeed = false;
   // The newest report of all, confirmed or not: a new run's first moments
   // have nothing else of their own.
   TReport FNewest;

@@ -206,6 +206,11 @@ void TPlayerClock::Refit() {
       const double seconds = FRateHint / speed->Slope;
       FMap.SetFromSpeed(seconds, seconds * speed->Error / speed->Slope);
     }
+    if (const auto speed = FFit.LeastSquaresSlope(TPlayerLineFit::TSegments::Newest);
+        speed && speed->Slope > 0.0) {
+      const double seconds = FRateHint / speed->Slope;
+      FMap.SetRunSpeed(seconds, seconds * speed->Error / speed->Slope);
+    }
   } else {
     FFit.Refit({FRateHint * (1.0 - kSlopeSearch), FRateHint * (1.0 + kSlopeSearch)});
   }
@@ -270,9 +275,17 @@ TPlayerClock::TSpan TPlayerClock::FittedSpanAt(std::int64_t us) const {
     return mapped;
   }
   const TSpan both{std::max(span.Lowest, mapped.Lowest), std::min(span.Highest, mapped.Highest)};
-  return both.Lowest <= both.Highest
-             ? both
-             : TSpan{std::min(span.Lowest, mapped.Lowest), std::max(span.Highest, mapped.Highest)};
+  const TSpan proportional =
+      both.Lowest <= both.Highest
+          ? both
+          : TSpan{std::min(span.Lowest, mapped.Lowest), std::max(span.Highest, mapped.Highest)};
+  if (!FMap.ProportionInDoubt()) {
+    return proportional;
+  }
+  // The newest report may refute the time over the length: the map that
+  // takes it as paired right may hold as well.
+  return {std::min(proportional.Lowest, mapped.Lowest),
+          std::max(proportional.Highest, mapped.Highest)};
 }
 
 double TPlayerClock::FittedSecondsAt(std::int64_t us) const {

@@ -233,7 +233,8 @@ TPlayerLineFit::TBand TPlayerLineFit::BandOf(double slope) const {
   return {FReferenceUs, slope, offsets.Low, offsets.High};
 }
 
-std::optional<TPlayerLineFit::TSlopeEstimate> TPlayerLineFit::LeastSquaresSlope() const {
+std::optional<TPlayerLineFit::TSlopeEstimate> TPlayerLineFit::LeastSquaresSlope(
+    TSegments which) const {
   struct TPoint {
     double Seconds;
     double Value;
@@ -277,6 +278,9 @@ std::optional<TPlayerLineFit::TSlopeEstimate> TPlayerLineFit::LeastSquaresSlope(
       segment = entry.Segment;
     }
     const TUpdateBracket& b = entry.Bracket;
+    if (which == TSegments::Newest && entry.Segment != FSegment) {
+      continue;
+    }
     if (entry.Live && b.Value.Low == b.Value.High &&
         b.Us.High - b.Us.Low <= kWidestFittedBracketUs) {
       run.push_back({Seconds(b.Us.Low + (b.Us.High - b.Us.Low) / 2), b.Value.Low});

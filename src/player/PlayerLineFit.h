@@ -73,7 +73,10 @@ class TPlayerLineFit {
     double Slope = 0.0;
     double Error = 0.0;
   };
-  std::optional<TSlopeEstimate> LeastSquaresSlope() const;
+  // Of every segment, or of the newest alone (where the position's speed is
+  // a property of the place played, as for a variable bit rate).
+  enum class TSegments { All, Newest };
+  std::optional<TSlopeEstimate> LeastSquaresSlope(TSegments which = TSegments::All) const;
   // The newest segment's value at a moment of our clock.
   double ValueAt(std::int64_t us) const;
   // The values the newest segment allows along lines of one slope.

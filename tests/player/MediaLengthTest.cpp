@@ -49,6 +49,24 @@ TEST(MediaLength, AProvisionalReportCountsUntilTheNextReplacesIt) {
   EXPECT_LE(length.Lowest(), kTrue);
 }
 
+TEST(MediaLength, AProvisionalReportThatContradictsTheConfirmedIsInDoubtUntilTheNext) {
+  TMediaLength length;
+  length.Reset(600);
+  ReportAt(length, 12.0004);
+  length.Confirm();
+  // Read from two updates, or a position that is no time over the length.
+  length.Report(12.0004 / kTrue, 10);
+  EXPECT_TRUE(length.Contradicted());
+  EXPECT_TRUE(length.Agrees());
+  // The next replaces it: it was read from two updates.
+  ReportAt(length, 12.3);
+  EXPECT_FALSE(length.Contradicted());
+  length.Report(12.3 / kTrue, 10);
+  length.Confirm();
+  EXPECT_FALSE(length.Contradicted());
+  EXPECT_FALSE(length.Agrees());
+}
+
 TEST(MediaLength, ReportsThatContradictEachOtherCountNoMore) {
   TMediaLength length;
   length.Reset(600);

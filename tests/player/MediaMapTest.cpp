@@ -103,4 +103,39 @@ TEST(MediaMap, WhereNoLineMeetsARunsReportsTheOldestGo) {
   ExpectRangeHoldsTheTruth(map, later, 30.1);
 }
 
+TEST(MediaMap, AReportThatMayRefuteTheTimeOverTheLengthWidensTheRangeNotThePlace) {
+  // An MP3 at its start: the byte offset runs 90 ms ahead of the time, which
+  // the first reports do not show yet.
+  const TMedium mp3{0.09, 480.5};
+  TMediaMap map;
+  map.Reset(480);
+  map.StartRun();
+  PlayFrom(mp3, map, 0.05, 0.6);
+  ASSERT_TRUE(map.Proportional());
+  const double position = mp3.PositionOf(0.93);
+  const double placeBefore = map.SecondsAt(position);
+  // Position times the length is past 1 s, its time still 0: either the two
+  // were read from two updates, or the position is no time over the length.
+  map.Report(position, 0);
+  EXPECT_TRUE(map.ProportionInDoubt());
+  ExpectRangeHoldsTheTruth(map, mp3, 0.93);
+  EXPECT_DOUBLE_EQ(map.SecondsAt(position), placeBefore);
+  map.Confirm();
+  EXPECT_FALSE(map.Proportional());
+  EXPECT_FALSE(map.ProportionInDoubt());
+  ExpectRangeHoldsTheTruth(map, mp3, 0.93);
+}
+
+TEST(MediaMap, ARunWhosePositionRunsAtASpeedOfItsOwnTakesItsScale) {
+  // A variable bit rate: the speed read at the start says 601.3 s per unit
+  // of position; where the seek went, the position runs 2 % faster.
+  TMediaMap map = PlayedFromTheStart(TMedium{0.3, 601.3}, 15.0);
+  const TMedium sought{-4.0, 590.0};
+  map.StartRun();
+  sought.ReportAt(map, 300.0);
+  map.SetRunSpeed(590.0, 0.05);
+  PlayFrom(sought, map, 300.1, 20.0);
+  ExpectRangeHoldsTheTruth(map, sought, 320.2);
+}
+
 }  // namespace

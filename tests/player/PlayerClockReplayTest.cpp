@@ -146,10 +146,9 @@ TReplayFigures Replay(const std::string& name) {
 }
 
 // What each recording is expected to show today; where a check is off, the
-// clock's fault that it shows.
+// clock's fault that it shows. The bound holds on every one.
 struct TReplayCase {
   const char* Name;
-  bool HoldsBound = true;
   bool MeetsGoals = true;
   bool Steady = true;
 };
@@ -172,9 +171,7 @@ TEST_P(PlayerClockReplay, HoldsItsBoundMeetsTheGoalsAndJumpsOnlyWithThePlayer) {
       f.PlayP50 * 1e3, f.PlayP99 * 1e3, f.BoundP50 * 1e3, f.BoundP99 * 1e3, f.BoundMisses,
       f.WorstExcess * 1e3, f.JumpsInPlay);
   ASSERT_GT(f.Polls, 100);
-  if (c.HoldsBound) {
-    EXPECT_EQ(f.BoundMisses, 0) << "worst by " << f.WorstExcess * 1e3 << " ms";
-  }
+  EXPECT_EQ(f.BoundMisses, 0) << "worst by " << f.WorstExcess * 1e3 << " ms";
   if (c.MeetsGoals) {
     EXPECT_LE(f.P99, 0.005);
     EXPECT_LE(f.Max, 0.020);
@@ -189,11 +186,10 @@ const TReplayCase kRecordings[] = {
     {"media-flac"},
     // The offset of the position is refuted only after a while, and its
     // correction is a jump.
-    {"media-mp3-cbr", true, true, false},
-    // VBR: the map holds in pieces; right after the start and at a new piece
-    // the estimate stands beyond its bound (by up to 15 ms) and moves by more
-    // than two frames.
-    {"media-mp3-vbr", false, true, false},
+    {"media-mp3-cbr", true, false},
+    // VBR: the map holds in pieces; at a new piece the estimate moves by
+    // more than two frames.
+    {"media-mp3-vbr", true, false},
     {"media-m4a"},
     {"media-ogg"},
     {"media-opus"},
@@ -202,8 +198,8 @@ const TReplayCase kRecordings[] = {
     {"media-mov"},
     {"media-avi"},
     {"pickup-wav"},
-    {"pickup-mp3-vbr", true, true, false},
-    {"pickup-mp4", true, true, false},
+    {"pickup-mp3-vbr", true, false},
+    {"pickup-mp4", true, false},
     {"pickup-mkv"},
 };
 

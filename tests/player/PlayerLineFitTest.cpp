@@ -77,6 +77,22 @@ TEST(PlayerLineFit, SegmentsShareTheSlopeOfTheLongest) {
   EXPECT_NEAR(fit.ValueAt(laterUs), second.At(laterUs), 0.02);
 }
 
+TEST(PlayerLineFit, TheLeastSquaresSlopeOfAllSegmentsOrOfTheNewestAlone) {
+  // Positions of a variable bit rate: 2 % faster in the part a seek went to.
+  TPolledLine first(0.1, 1.0 / 601.3, 7);
+  TPolledLine second(0.5, 1.0 / 590.0, 8);
+  TPlayerLineFit fit;
+  fit.StartSegment();
+  first.Feed(fit, 0, 60);
+  fit.StartSegment();
+  second.Feed(fit, 20000000, 20);
+  const auto all = fit.LeastSquaresSlope();
+  const auto newest = fit.LeastSquaresSlope(TPlayerLineFit::TSegments::Newest);
+  ASSERT_TRUE(all && newest);
+  EXPECT_NEAR(1.0 / newest->Slope, 590.0, 3 * 590.0 * newest->Error / newest->Slope);
+  EXPECT_GT(1.0 / all->Slope, 595.0);
+}
+
 TEST(PlayerLineFit, DropsABracketNoLineMeets) {
   TPolledLine line(5.0, 1.0, 4);
   TPlayerLineFit fit;
