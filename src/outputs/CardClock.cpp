@@ -1,5 +1,7 @@
 #include "outputs/CardClock.h"
 
+#include <algorithm>
+
 namespace {
 
 // Below this many reports the speed is taken as nominal: a line through a
@@ -18,11 +20,16 @@ constexpr double kStoodStillUs = 100'000;
 constexpr double kSlippedUs = 20'000;
 constexpr double kSlippedForUs = 250'000;
 constexpr int kSlippedReports = 4;
+// The share of reports let lie below the line: a few that are early (a
+// count read a period ahead of what was heard, as Wine's over PulseAudio
+// gives now and then) would otherwise put every sample that much early.
+constexpr double kEarlyShare = 0.05;
 
 }  // namespace
 
 TCardClock::TCardClock(std::int32_t sampleRate) : FSampleRate(sampleRate) {
   FReports.reserve(kReports);
+  FResiduals.reserve(kReports);
 }
 
 void TCardClock::Reset() {
@@ -99,15 +106,14 @@ void TCardClock::Observe(std::int64_t playedSamples, std::int64_t perfUs) {
       slope = fitted;
     }
   }
-  double lowest = 0;
-  bool first = true;
+  FResiduals.clear();
   for (const TReport& r : FReports) {
-    const double residual = (r.PerfUs - base.PerfUs) - slope * (r.Sample - base.Sample);
-    if (first || residual < lowest) {
-      lowest = residual;
-      first = false;
-    }
+    FResiduals.push_back((r.PerfUs - base.PerfUs) - slope * (r.Sample - base.Sample));
   }
+  const auto edge =
+      FResiduals.begin() + static_cast<std::ptrdiff_t>(FResiduals.size() * kEarlyShare);
+  std::nth_element(FResiduals.begin(), edge, FResiduals.end());
+  const double lowest = *edge;
   FUsPerSample = slope;
   FOriginUs = base.PerfUs + lowest - slope * base.Sample;
   FKnown = true;

@@ -35,7 +35,7 @@ show's line there. Prints name: value lines:
             (skips and doubles without silence)
   ltc_card_stalls: how often the sound path took nothing for over 250 ms
             (the file did not grow); the card's clock is a line for each
-            piece between them
+            piece between them, each with its own buffer
   jump: <us> <frame> artnet <frame> ltc <frame>: for each full frame that
             moved the time code, the first packet after it and the first
             frame of the LTC run heard after it
@@ -187,9 +187,8 @@ def main():
     stalls = [piece[4] for piece in pieces[1:]]
     print_value("ltc_card_stalls", len(stalls), "%d")
 
-    def heard_us(edge):
-        a, b = next((p[2], p[3]) for p in reversed(pieces) if p[0] <= edge or p is pieces[0])
-        return a + b * edge
+    def piece_of(edge):
+        return next(i for i in reversed(range(len(pieces))) if pieces[i][0] <= edge or i == 0)
 
     ltc = []  # (heard us less the offset, frame, edge sample)
     for line in open(args.ltc):
@@ -197,8 +196,24 @@ def main():
         if len(fields) == 3 and ":" in fields[1]:
             hours, minutes, seconds, frames = map(int, fields[1].split(":"))
             edge = float(fields[2])
-            ltc.append((heard_us(edge) - args.ltc_offset_ms * 1000,
+            _, _, a, b, _ = pieces[piece_of(edge)]
+            ltc.append((a + b * edge - args.ltc_offset_ms * 1000,
                         frame_number(hours, minutes, seconds, frames), edge))
+    # The card's buffer (what the file cannot show: the time from a write to
+    # hearing it) is constant between stalls; a stall fills it anew, to
+    # another length. So each piece's edges are taken at the longest
+    # piece's buffer, by the median against the MIDI time code.
+    buffers = {}
+    for us, frame, edge in ltc:
+        zero = nearest(by_frame.get(frame, []), us, 1_000_000)
+        if zero is not None:
+            buffers.setdefault(piece_of(edge), []).append(us - zero)
+    if len(buffers) > 1:
+        reference = statistics.median(buffers[pieces.index(longest)]
+                                      if pieces.index(longest) in buffers
+                                      else max(buffers.values(), key=len))
+        shift = {i: reference - statistics.median(g) for i, g in buffers.items()}
+        ltc = [(us + shift.get(piece_of(edge), 0), frame, edge) for us, frame, edge in ltc]
 
     to_midi = []  # (us, gap ms)
     for us, frame, _ in ltc:

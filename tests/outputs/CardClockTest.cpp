@@ -7,8 +7,9 @@
 namespace {
 
 // A card 200 ppm slow that reports its position in steps of 480 samples,
-// read every 3 ms: the line says within 100 us when a sample 60 ms ahead of
-// the last report is heard, and follows the card's speed.
+// read every 3 ms: the line says within 200 us when a sample 60 ms ahead of
+// the last report is heard (the twentieth of the reports that came soonest
+// after their count, late by up to a read), and follows the card's speed.
 TEST(CardClock, ASteppedReportOfASlowCardGivesItsTimeAhead) {
   TCardClock card(48000);
   EXPECT_FALSE(card.PerfUsOf(0).has_value());
@@ -23,7 +24,7 @@ TEST(CardClock, ASteppedReportOfASlowCardGivesItsTimeAhead) {
   const auto ahead = static_cast<std::int64_t>((perfUs + 60'000 - startUs) / usPerSample);
   const std::optional<double> heard = card.PerfUsOf(ahead);
   ASSERT_TRUE(heard.has_value());
-  EXPECT_NEAR(*heard, startUs + static_cast<double>(ahead) * usPerSample, 100);
+  EXPECT_NEAR(*heard, startUs + static_cast<double>(ahead) * usPerSample, 200);
   const double slope = *card.PerfUsOf(ahead + 48000) - *heard;
   EXPECT_NEAR(slope, 48000 * usPerSample, 30.0);
 }
@@ -82,6 +83,23 @@ TEST(CardClock, ACardThatRanDryForAMomentHasItsLineAgainSoon) {
   }
   EXPECT_NEAR(*card.PerfUsOf(ahead + 48000),
               startUs + dryUs + static_cast<double>(ahead + 48000) * usPerSample, 500);
+}
+
+// Now and then (one read in a hundred) the card's count is a period of 480
+// samples ahead of what it has played, as Wine's over PulseAudio is: those
+// few early reports do not put the line 10 ms early.
+TEST(CardClock, AFewEarlyReportsDoNotMoveTheLine) {
+  TCardClock card(48000);
+  const double usPerSample = 1e6 / 48000;
+  const double startUs = 5e9;
+  double perfUs = startUs;
+  for (int read = 0; read < 3000; ++read) {
+    perfUs += 3000;
+    const auto played = static_cast<std::int64_t>((perfUs - startUs) / usPerSample) / 480 * 480;
+    card.Observe(played + (read % 100 == 7 ? 480 : 0), static_cast<std::int64_t>(perfUs));
+  }
+  const std::int64_t ahead = static_cast<std::int64_t>((perfUs - startUs) / usPerSample) + 2880;
+  EXPECT_NEAR(*card.PerfUsOf(ahead), startUs + static_cast<double>(ahead) * usPerSample, 500);
 }
 
 // Its count no longer moves: a card that stands still, once the line says
