@@ -24,6 +24,13 @@ void TMediaMap::StartRun() {
   FRun.clear();
   FHasRunSpeed = false;
   FSkipFirst = true;
+  FHasRunAnchor = false;
+}
+
+void TMediaMap::StartRunAt(double position, std::int64_t timeSeconds) {
+  StartRun();
+  FRunAnchor = {position, timeSeconds};
+  FHasRunAnchor = true;
 }
 
 void TMediaMap::Report(double position, std::int64_t timeSeconds) {
@@ -145,10 +152,15 @@ TInterval TMediaMap::OwnRangeAt(double position) const {
 }
 
 double TMediaMap::SecondsAt(double position) const {
-  // The plain map's place, as far as the data allows it.
+  // The likeliest place, as far as the data allows it.
   const TInterval range = OwnRangeAt(position);
-  const double plain = FLength.Seconds() * position;
-  return range.Empty() ? plain : std::clamp(plain, range.Low, range.High);
+  // Where the position is no time over the length, the likeliest line
+  // passes where the run began, if its report showed that.
+  const double likeliest =
+      !Proportional() && FHasRunAnchor
+          ? static_cast<double>(FRunAnchor.Seconds) + Scale() * (position - FRunAnchor.Position)
+          : FLength.Seconds() * position;
+  return range.Empty() ? likeliest : std::clamp(likeliest, range.Low, range.High);
 }
 
 double TMediaMap::PositionOf(double seconds) const {

@@ -26,6 +26,11 @@ class TMediaMap {
   void Reset(std::int64_t floorSeconds);
   // A start or a seek: the run's own map is found afresh.
   void StartRun();
+  // ...where the player's report shows where it went: a seek's reply shows
+  // its target and the position it went to. Where the position is no time
+  // over the length, the likeliest map passes there until the run's own
+  // reports say otherwise.
+  void StartRunAt(double position, std::int64_t timeSeconds);
   // The newest report; provisional until Confirm, as for TMediaLength.
   void Report(double position, std::int64_t timeSeconds);
   void Confirm();
@@ -80,6 +85,10 @@ class TMediaMap {
   bool FSkipFirst = false;
   TInterval FRunSpeed;
   bool FHasRunSpeed = false;
+  // Where the run began: a seek's reply shows its target with the position
+  // it went to.
+  TReport FRunAnchor;
+  bool FHasRunAnchor = false;
   // The newest report of all, confirmed or not: a new run's first moments
   // have nothing else of their own.
   TReport FNewest;

@@ -25,6 +25,8 @@ constexpr double kTransitionLagSeconds = 0.05;
 constexpr double kOpeningLagSeconds = 0.12;
 constexpr double kLikeliestLeadSeconds = 0.03;
 constexpr double kLikeliestOpeningLeadSeconds = 0.02;
+// A position that moved this much further than playing explains was sought.
+constexpr double kSeekSeconds = 1.0;
 // A new rate may take this long to count.
 constexpr double kRateTakeUpSeconds = 0.6;
 // How far the player's clock may run from ours beyond the rate it was asked
@@ -336,12 +338,25 @@ TUpdateBracket TPlayerClock::Transition(TUpdateBracket bracket, bool opening) co
   return bracket;
 }
 
-void TPlayerClock::AddEvent(const TUpdateBracket& bracket) {
+void TPlayerClock::StartRunAfterJump(const TSample& now) {
+  // A seek's report shows where it went; a report that moved on as playing
+  // does, but far from the estimate, lies somewhere in its second.
+  const double played = static_cast<double>(now.ReceivedUs - FPrevious->SentUs) * 1e-6 * FRateHint;
+  const double moved = (now.Position - FPrevious->Position) * FMap.Scale();
+  if (std::abs(moved - played) > kSeekSeconds) {
+    FMap.StartRunAt(now.Position, now.TimeSeconds);
+  } else {
+    FMap.StartRun();
+  }
+}
+
+void TPlayerClock::AddEvent(const TSample& now) {
+  const TUpdateBracket bracket = BracketOf(*FPrevious, now);
   FRefitDue = true;
   if (FPhase == TPhase::Playing && IsJump(bracket)) {
     FFit.StartSegment();
     FFit.Add(Transition(bracket, false));
-    FMap.StartRun();
+    StartRunAfterJump(now);
     Jump();
     return;
   }
@@ -372,7 +387,12 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
       const TUpdateBracket bracket = BracketOf(*FPrevious, now);
       FFit.StartSegment();
       FFit.Add(starts ? Transition(bracket, true) : bracket);
-      FMap.StartRun();
+      if (starts) {
+        FMap.StartRunAt(now.Position, now.TimeSeconds);
+      } else {
+        // Found playing: its report lies somewhere in its second.
+        FMap.StartRun();
+      }
       FRefitDue = true;
       Jump();
       break;
@@ -397,7 +417,7 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
       Refit();
       PublishPlaying(now.ReceivedUs);
       if (ValueChanged(now)) {
-        AddEvent(BracketOf(*FPrevious, now));
+        AddEvent(now);
       }
       break;
     }
@@ -440,7 +460,7 @@ void TPlayerClock::OnPlaying(const TSample& now, bool mediumStarted) {
       }
       FRateHint = now.Rate;
       if (ValueChanged(now)) {
-        AddEvent(BracketOf(*FPrevious, now));
+        AddEvent(now);
       }
       break;
   }
@@ -470,7 +490,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
         if (IsJump(BracketOf(*FPrevious, now))) {
           // A seek and a pause since the last poll: the report is where the
           // seek went.
-          FMap.StartRun();
+          StartRunAfterJump(now);
           Jump();
           FModel.AnchorSeconds = report.Seconds;
           FBound = report.Spread;
@@ -507,7 +527,7 @@ void TPlayerClock::OnPaused(const TSample& now) {
         // A paused player reports anew only when it was moved: the report is
         // where it is now.
         if (std::abs(report.Seconds - FModel.AnchorSeconds) > FrameSeconds + FBound) {
-          FMap.StartRun();
+          FMap.StartRunAt(now.Position, now.TimeSeconds);
           Jump();
         }
         FModel.AnchorSeconds = report.Seconds;

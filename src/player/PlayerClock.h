@@ -139,7 +139,9 @@ class TPlayerClock {
   // medium it may still be opening.
   TUpdateBracket Transition(TUpdateBracket bracket, bool opening) const;
   // A report that changed while playing: on the line, or a jump.
-  void AddEvent(const TUpdateBracket& bracket);
+  void AddEvent(const TSample& now);
+  // The map's new run after a jump, anchored where a seek went.
+  void StartRunAfterJump(const TSample& now);
   void AddReport(const TSample& now, bool mediumStarted);
   void PublishPlaying(std::int64_t atUs);
 

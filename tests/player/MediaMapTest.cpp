@@ -138,4 +138,28 @@ TEST(MediaMap, ARunWhosePositionRunsAtASpeedOfItsOwnTakesItsScale) {
   ExpectRangeHoldsTheTruth(map, sought, 320.2);
 }
 
+TEST(MediaMap, WhereASeekShowsWhereItWentTheLikeliestPlacePassesThere) {
+  TMediaMap map = PlayedFromTheStart(TMedium{0.3, 601.3}, 15.0);
+  // A variable bit rate: where the seek went, the position runs 0.7 s ahead
+  // of the time over the scale, which the length alone puts 0.3 s on.
+  const TMedium sought{0.7, 601.3};
+  for (const bool anchored : {false, true}) {
+    SCOPED_TRACE(anchored ? "anchored" : "not anchored");
+    TMediaMap run = map;
+    if (anchored) {
+      run.StartRunAt(sought.PositionOf(300.0), 300);
+    } else {
+      run.StartRun();
+    }
+    sought.ReportAt(run, 300.0);
+    ExpectRangeHoldsTheTruth(run, sought, 300.1);
+    const double error = std::abs(run.SecondsAt(sought.PositionOf(300.1)) - 300.1);
+    if (anchored) {
+      EXPECT_LT(error, 0.01);
+    } else {
+      EXPECT_GT(error, 0.1);
+    }
+  }
+}
+
 }  // namespace

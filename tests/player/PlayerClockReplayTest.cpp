@@ -35,6 +35,10 @@ constexpr std::int64_t kBoundFromUs = 100'000;
 // first updates correct where the player's reply said it went. The figures
 // and the jumps count after it.
 constexpr std::int64_t kSettledUs = 1'000'000;
+// Where a start or a seek went, the first updates after it tell, and the
+// first whole seconds pin: meanwhile the estimate stays near the truth.
+constexpr std::int64_t kAfterJumpUs = 4'000'000;
+constexpr double kAfterJumpLimitSeconds = 0.1;
 
 struct TReplayFigures {
   int Polls = 0;
@@ -55,6 +59,9 @@ struct TReplayFigures {
   int BoundMisses = 0;
   double WorstExcess = 0.0;
   int JumpsInPlay = 0;
+  // In the first seconds after a start or a seek, the largest error beyond
+  // the truth's own bound.
+  double AfterJumpMax = 0.0;
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -112,6 +119,9 @@ TReplayFigures Replay(const std::string& name) {
       ++figures.BoundMisses;
       figures.WorstExcess = std::max(figures.WorstExcess, excess);
     }
+    if (run->Jumped && us <= run->StartUs + kAfterJumpUs) {
+      figures.AfterJumpMax = std::max(figures.AfterJumpMax, error - run->BoundSeconds);
+    }
     if (us <= run->StartUs + kSettledUs) {
       continue;
     }
@@ -151,6 +161,7 @@ struct TReplayCase {
   const char* Name;
   bool MeetsGoals = true;
   bool Steady = true;
+  bool FollowsJumps = true;
 };
 
 void PrintTo(const TReplayCase& c, std::ostream* out) {
@@ -166,10 +177,10 @@ TEST_P(PlayerClockReplay, HoldsItsBoundMeetsTheGoalsAndJumpsOnlyWithThePlayer) {
   std::printf(
       "replay %s: polls %d locked %d p99 %.2f ms max %.2f ms (sharp truth: p99 %.2f ms "
       "max %.2f ms) in play: p50 %.2f ms p99 %.2f ms, bound p50 %.2f ms p99 %.2f ms; "
-      "bound_misses %d worst_excess %.2f ms jumps_in_play %d\n",
+      "bound_misses %d worst_excess %.2f ms jumps_in_play %d after_jump_max %.2f ms\n",
       c.Name, f.Polls, f.Locked, f.P99 * 1e3, f.Max * 1e3, f.SharpP99 * 1e3, f.SharpMax * 1e3,
       f.PlayP50 * 1e3, f.PlayP99 * 1e3, f.BoundP50 * 1e3, f.BoundP99 * 1e3, f.BoundMisses,
-      f.WorstExcess * 1e3, f.JumpsInPlay);
+      f.WorstExcess * 1e3, f.JumpsInPlay, f.AfterJumpMax * 1e3);
   ASSERT_GT(f.Polls, 100);
   EXPECT_EQ(f.BoundMisses, 0) << "worst by " << f.WorstExcess * 1e3 << " ms";
   if (c.MeetsGoals) {
@@ -179,22 +190,25 @@ TEST_P(PlayerClockReplay, HoldsItsBoundMeetsTheGoalsAndJumpsOnlyWithThePlayer) {
   if (c.Steady) {
     EXPECT_EQ(f.JumpsInPlay, 0);
   }
+  if (c.FollowsJumps) {
+    EXPECT_LE(f.AfterJumpMax, kAfterJumpLimitSeconds);
+  }
 }
 
 const TReplayCase kRecordings[] = {
     {"media-wav"},
-    {"media-flac"},
-    // The offset of the position is refuted only after a while, and its
-    // correction is a jump.
-    {"media-mp3-cbr", true, false},
+    // After a seek the estimate stands where the reply said, up to 160 ms
+    // from where the player went (FLAC, MP4, MKV), within its bound.
+    {"media-flac", true, true, false},
+    {"media-mp3-cbr"},
     // VBR: the map holds in pieces; at a new piece the estimate moves by
     // more than two frames.
     {"media-mp3-vbr", true, false},
     {"media-m4a"},
     {"media-ogg"},
     {"media-opus"},
-    {"media-mp4"},
-    {"media-mkv"},
+    {"media-mp4", true, true, false},
+    {"media-mkv", true, true, false},
     {"media-mov"},
     {"media-avi"},
     {"pickup-wav"},
