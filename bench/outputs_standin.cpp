@@ -1,19 +1,23 @@
 // The outputs for desks against the MIDI time code, in real time on this
 // machine: the generator at 25 frames per second on the stand-in's MIDI
 // output, Art-Net and LTC fed by its clock of the show (as the transport
-// hands it over), the sound card's clock 100 ppm fast, with a restart (Stop,
-// 1.3 s, Play) at a third of the run and a jump back to 00:00:00:00 (Reset
-// while running) at two thirds.
+// hands it over), the sound card's clock 100 ppm fast, in four quarters:
+// running free, a restart (Stop, 1.3 s, Play), a jump back to 00:00:00:00
+// (Reset while running), and following a player an hour into its medium
+// whose line is told again every 20 ms with up to 0.3 ms of noise, as the
+// follower's estimate moves.
 //
 //   outputs_standin [--minutes M]       (default 1; fractions allowed)
 //
 // Prints "name: value" lines: each Art-Net packet's moment against the MIDI
-// quarter frame 0 of the same frame (artnet_vs_midi_*), each LTC frame edge
-// that libltc decodes against the show's clock (ltc_edge_p99_ms, the trend
-// ltc_drift_ms_per_min) and the frames decoded, expected, skipped and doubled
-// (none counted across the restart and the jump, where a frame may be left
-// out by design; those show as ltc_restarts_in_phase). Linux only: the
-// stand-in's devices and libltc.
+// quarter frame 0 of the same frame (artnet_vs_midi_*; _following_p99_ms
+// while following), each LTC frame edge that libltc decodes against the
+// show's clock (ltc_edge_p99_ms, ltc_edge_following_p99_ms against the
+// player's line without its noise, the trend ltc_drift_ms_per_min) and the
+// frames decoded, expected, skipped and doubled (none counted across the
+// restart and the jumps, where a frame may be left out by design; those
+// show as ltc_restarts_in_phase). Linux only: the stand-in's devices and
+// libltc.
 #if defined(_WIN32)
 #include <cstdio>
 
@@ -47,6 +51,10 @@ namespace {
 
 constexpr double kCardRatio = 1.0001;
 constexpr TFrameRate kRate = TFrameRate::fr25;
+constexpr std::int64_t kFollowFromTimeCodeUs = 3'600'000'000;
+// What follows a jump to following is not counted: the full frame and the
+// LTC's fresh start.
+constexpr std::int64_t kFollowSettleUs = 500'000;
 
 class GeneratorShowClock : public IShowClock {
  public:
@@ -127,6 +135,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::pair<std::int64_t, TFollowTarget> >
       lines;  // the show's line per piece of the run
+  std::int64_t followFromUs = 0;
   {
     TMTC mtc(0);
     GeneratorShowClock clock(mtc);
@@ -139,22 +148,38 @@ int main(int argc, char** argv) {
       lines.emplace_back(PerformanceMicroseconds(), mtc.StreamLine().Line);
     };
     settle();
-    std::this_thread::sleep_for(total / 3);
+    std::this_thread::sleep_for(total / 4);
     mtc.StopTimer();
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     mtc.StartTimer();
     settle();
-    std::this_thread::sleep_for(total / 3);
+    std::this_thread::sleep_for(total / 4);
     mtc.ZeroTime();
     settle();
-    std::this_thread::sleep_for(total / 3);
-    mtc.StopTimer();
+    std::this_thread::sleep_for(total / 4);
+    // Following a player an hour into its medium, whose line the follower
+    // tells again at every poll (some 20 ms) with the few hundred
+    // microseconds its estimate moves by.
+    followFromUs = PerformanceMicroseconds();
+    const TFollowTarget player{true, followFromUs, kFollowFromTimeCodeUs, 1.0};
+    lines.emplace_back(followFromUs, player);
+    std::uint32_t noise = 12345;
+    const auto followUntil = std::chrono::steady_clock::now() + total / 4;
+    while (std::chrono::steady_clock::now() < followUntil) {
+      noise = noise * 1664525u + 1013904223u;
+      const std::int64_t nowUs = PerformanceMicroseconds();
+      const std::int64_t jitterUs = static_cast<std::int64_t>(noise >> 16) % 601 - 300;
+      mtc.Follow({true, nowUs, player.TimeCodeUsAt(nowUs) + jitterUs, 1.0});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    mtc.StopFollowing();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 
   // Art-Net against MIDI: the packet of frame F after quarter frame 0 of F.
   const std::map<std::int64_t, std::int64_t> zeros = QuarterFrameZeros();
   std::vector<double> artNet;
+  std::vector<double> artNetFollowing;
   for (const standin::SentDatagram& datagram : standin::SentDatagrams()) {
     const std::optional<TArtTimeCode> code = ParseArtTimeCode(datagram.Bytes);
     if (!code) {
@@ -163,6 +188,9 @@ int main(int argc, char** argv) {
     const auto zero = zeros.find(FrameNumber(code->Time, kRate));
     if (zero != zeros.end() && std::abs(datagram.SentUs - zero->second) < 1'000'000) {
       artNet.push_back(static_cast<double>(datagram.SentUs - zero->second) / 1000.0);
+      if (datagram.SentUs >= followFromUs + kFollowSettleUs) {
+        artNetFollowing.push_back(artNet.back());
+      }
     }
   }
 
@@ -176,6 +204,7 @@ int main(int argc, char** argv) {
 
   const std::vector<TDecodedLtc> frames = DecodeLtc(left, kRate);
   std::vector<double> edges;
+  std::vector<double> edgesFollowing;
   std::vector<std::pair<double, double> > trend;  // (minutes, error ms) in the longest run
   int skipped = 0;
   int doubled = 0;
@@ -185,19 +214,26 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::optional<double> edge = RisingEdgeNear(left, frames[i].StartSample);
     const double atUs = played.HeardUs(edge ? *edge : static_cast<double>(frames[i].StartSample));
+    // The line of the piece the frame was played in: around a jump the
+    // buffers queued before it still play the old one, so of the lines
+    // begun by then, the one the frame is nearest to (they lie seconds of
+    // time code apart).
     const TFollowTarget* line = nullptr;
-    for (const auto& [from, target] : lines) {
-      if (static_cast<double>(from) - 400'000 <= atUs) {
-        line = &target;
-      }
-    }
+    double errorMs = NAN;
     const double frameUs =
         static_cast<double>(FrameStartTicks(FrameNumber(frames[i].Time, kRate), kRate, 1'000'000));
-    const double showUs = line != nullptr
-                              ? static_cast<double>(line->AnchorUs) +
-                                    (frameUs - static_cast<double>(line->AnchorTimeCodeUs))
-                              : NAN;
-    const double errorMs = (atUs - showUs) / 1000.0;
+    for (const auto& [from, target] : lines) {
+      if (static_cast<double>(from) - 400'000 > atUs) {
+        continue;
+      }
+      const double showUs = static_cast<double>(target.AnchorUs) +
+                            (frameUs - static_cast<double>(target.AnchorTimeCodeUs));
+      const double error = (atUs - showUs) / 1000.0;
+      if (line == nullptr || std::abs(error) < std::abs(errorMs)) {
+        line = &target;
+        errorMs = error;
+      }
+    }
     // After the restart and the jump, the first frame starts afresh.
     const bool fresh = i > 0 && frames[i].StartSample - frames[i - 1].StartSample > 2 * 1920;
     if (i > 0 && !fresh) {
@@ -219,6 +255,10 @@ int main(int argc, char** argv) {
     }
     if (!std::isnan(errorMs)) {
       edges.push_back(std::abs(errorMs));
+      if (line == &lines.back().second &&
+          atUs >= static_cast<double>(followFromUs + kFollowSettleUs)) {
+        edgesFollowing.push_back(std::abs(errorMs));
+      }
       if (line == &lines.front().second) {
         trend.emplace_back((atUs - static_cast<double>(played.FirstSampleUs)) / 60e6, errorMs);
       }
@@ -241,7 +281,9 @@ int main(int argc, char** argv) {
   std::printf("artnet_vs_midi_p99_ms: %.3f\n", Percentile(artNet, 0.99));
   std::printf("artnet_vs_midi_max_ms: %.3f\n",
               artNet.empty() ? NAN : *std::max_element(artNet.begin(), artNet.end()));
+  std::printf("artnet_vs_midi_following_p99_ms: %.3f\n", Percentile(artNetFollowing, 0.99));
   std::printf("ltc_edge_p99_ms: %.3f\n", Percentile(edges, 0.99));
+  std::printf("ltc_edge_following_p99_ms: %.3f\n", Percentile(edgesFollowing, 0.99));
   std::printf("ltc_drift_ms_per_min: %.4f\n", drift);
   std::printf("ltc_frames_decoded: %zu\n", frames.size());
   std::printf("ltc_frames_expected: %lld\n", static_cast<long long>(expected));
