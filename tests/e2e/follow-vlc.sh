@@ -115,13 +115,14 @@ trap vlc_stop EXIT
 ok "follow: a real VLC answers on 127.0.0.1:$VLC_PORT"
 
 # MTC_FOLLOW_FREE=1: the time code runs free as without following, while the
-# player runs at rate 1.001 for RATE_SECONDS; the benchmark reads the drift.
+# player plays at normal speed for RATE_SECONDS; the benchmark reads the drift
+# (at another rate it would only show that rate: 60 ms a minute at 1.001).
 if [[ ${MTC_FOLLOW_FREE:-0} == 1 ]]; then
   if ! start_with_player; then
     not_ok "free: the main window opens"
     finish
   fi
-  "$PROBE" --poll-ms 0 --seconds $((RATE_SECONDS + 4)) --at 1000 pl_play --at 1100 "rate&val=1.001" \
+  "$PROBE" --poll-ms 0 --seconds $((RATE_SECONDS + 4)) --at 1000 pl_play \
     --at $((RATE_SECONDS * 1000 + 2000)) pl_stop >"$SAMPLES" 2>"$OUT_DIR/vlcprobe.err" &
   probe=$!
   sleep 1
