@@ -173,7 +173,7 @@ check "outputs: a frame skipped or doubled only there ($(value ltc_frames_skippe
 seek=$(awk -v at=$((SEEK_SECONDS * 25)) '$1 == "jump:" && $3 > at - 100 && $3 < at + 100' "$FIGURES" | head -1)
 echo "the seek: ${seek:-none}"
 check "outputs: after the seek Art-Net sends the MIDI time code's frame" \
-  python3 -c 'import sys; f = sys.argv[1].split(); sys.exit(0 if len(f) == 7 and abs(int(f[4]) - int(f[2])) <= 1 else 1)' "$seek"
+  python3 -c 'import sys; f = sys.argv[1].split(); sys.exit(0 if len(f) == 9 and abs(int(f[4]) - int(f[2])) <= 1 else 1)' "$seek"
 check "outputs: after the seek the LTC plays the MIDI time code's frame" \
-  python3 -c 'import sys; f = sys.argv[1].split(); sys.exit(0 if len(f) == 7 and f[6] != "None" and 0 <= int(f[6]) - int(f[2]) <= 10 else 1)' "$seek"
+  python3 -c 'import sys; f = sys.argv[1].split(); sys.exit(0 if len(f) == 9 and f[6] != "None" and 0 <= int(f[6]) - int(f[8]) <= 10 else 1)' "$seek"
 finish

@@ -36,9 +36,11 @@ show's line there. Prints name: value lines:
   ltc_card_stalls: how often the sound path took nothing for over 250 ms
             (the file did not grow); the card's clock is a line for each
             piece between them, each with its own buffer
-  jump: <us> <frame> artnet <frame> ltc <frame>: for each full frame that
-            moved the time code, the first packet after it and the first
-            frame of the LTC run heard after it
+  jump: <us> <frame> artnet <frame> ltc <frame> from <frame>: for each
+            full frame that moved the time code, the first packet after it,
+            the first frame of the LTC run heard after it, and the frame
+            that run can begin with (the jump's, or the show's when the
+            sound path went on after a stall around the jump)
 """
 import argparse
 import os
@@ -75,7 +77,7 @@ def card_pieces(growth):
     """The card's clock from the file's growth [(sample, us)]: a line for each
     piece between the sound path's stalls (no growth for over STALL_US),
     fitted again without the stamps far off it (a look that came late):
-    (first sample, last sample, a, b, first us), us = a + b sample."""
+    (first sample, last sample, a, b, first us, last us), us = a + b sample."""
     runs, run = [], []
     for point in growth:
         if run and point[1] - run[-1][1] > STALL_US:
@@ -90,7 +92,7 @@ def card_pieces(growth):
         a, b = fit(run)
         kept = [(x, y) for x, y in run if abs(y - (a + b * x)) < 5000]
         a, b = fit(kept if len(kept) >= 10 else run)
-        pieces.append((run[0][0], run[-1][0], a, b, run[0][1]))
+        pieces.append((run[0][0], run[-1][0], a, b, run[0][1], run[-1][1]))
     return pieces
 
 
@@ -185,6 +187,8 @@ def main():
     # Where the sound path took nothing for a while: the LTC that follows
     # starts afresh on the card's clock from there, as after a jump.
     stalls = [piece[4] for piece in pieces[1:]]
+    # (last us before, first us after) of each stall
+    stall_spans = [(pieces[i - 1][5], pieces[i][4]) for i in range(1, len(pieces))]
     print_value("ltc_card_stalls", len(stalls), "%d")
 
     def piece_of(edge):
@@ -196,7 +200,7 @@ def main():
         if len(fields) == 3 and ":" in fields[1]:
             hours, minutes, seconds, frames = map(int, fields[1].split(":"))
             edge = float(fields[2])
-            _, _, a, b, _ = pieces[piece_of(edge)]
+            _, _, a, b, _, _ = pieces[piece_of(edge)]
             ltc.append((a + b * edge - args.ltc_offset_ms * 1000,
                         frame_number(hours, minutes, seconds, frames), edge))
     # The card's buffer (what the file cannot show: the time from a write to
@@ -290,7 +294,13 @@ def main():
         packet = next((f for u, f in packets if u >= us), None)
         run = next((ltc[i][1] for i in run_starts if ltc[i][0] - latency * 1000 >= us - 100_000),
                    None)
-        print("jump: %d %d artnet %s ltc %s" % (us, frame, packet, run))
+        # The frame the LTC can begin with: the jump's, or, where the sound
+        # path stood still then, the one the show had reached when it went on.
+        begins = frame
+        for before, after in stall_spans:
+            if before <= us + 500_000 and after >= us - 100_000:
+                begins = frame + max(0, (after - us) // 40_000)
+        print("jump: %d %d artnet %s ltc %s from %d" % (us, frame, packet, run, begins))
 
 
 main()
