@@ -11,9 +11,9 @@
 // that a few early ones count for nothing. A report far later than the
 // line (a card that stood still for a while) begins the line again, and so
 // do reports that all come later than the line for a while (a card that ran
-// dry for a moment and plays on that much later). While the card's count stands still for
-// longer than a report can be late, nobody knows when the next sample is
-// heard: the card stands still.
+// dry for a moment and plays on that much later). While the card's count
+// stands still for longer than a report can be late, nobody knows when the
+// next sample is heard: the card stands still.
 #include <cstdint>
 #include <optional>
 #include <vector>
