@@ -140,7 +140,10 @@ check "outputs: Art-Net less its offset, median against MIDI within 3 ms ($(valu
   at_most 3 "$(python3 -c 'import sys; print(abs(float(sys.argv[1])))' "$(value artnet_vs_midi_p50_ms)" 2>/dev/null || echo nan)"
 check "outputs: Art-Net p99 against MIDI within 20 ms ($(value artnet_vs_midi_p99_ms))" \
   at_most 20 "$(value artnet_vs_midi_p99_ms)"
-expected=$(value ltc_frames_expected)
+# Less what the show ran through while the sound path itself took nothing.
+total=$(value ltc_frames_expected)
+stalled=$(value ltc_frames_in_stalls)
+expected=$((${total:-999999} - ${stalled:-0}))
 check "outputs: LTC decoded, 90 % of the MIDI time code's frames ($(value ltc_frames_decoded) of $expected)" \
   at_least "$((${expected:-999999} * 9 / 10))" "$(value ltc_frames_decoded)"
 check_eq "outputs: within a run the LTC steps by one frame" 0 "$(value ltc_steps_not_one_in_runs)"

@@ -35,7 +35,8 @@ show's line there. Prints name: value lines:
             (skips and doubles without silence)
   ltc_card_stalls: how often the sound path took nothing for over 250 ms
             (the file did not grow); the card's clock is a line for each
-            piece between them, each with its own buffer
+            piece between them, each with its own buffer; ltc_frames_in_stalls:
+            the frames the show ran through meanwhile
   jump: <us> <frame> artnet <frame> ltc <frame> from <frame>: for each
             full frame that moved the time code, the first packet after it,
             the first frame of the LTC run heard after it, and the frame
@@ -283,6 +284,14 @@ def main():
         doubled += step < 1
     print_value("ltc_frames_decoded", len(ltc), "%d")
     print_value("ltc_frames_expected", sum(last - first + 1 for first, last, *_ in shows), "%d")
+    # What the show ran through while the sound path took nothing: no card
+    # plays it.
+    in_stalls = 0
+    for before, after in stall_spans:
+        for _, _, from_us, to_us, _, _ in shows:
+            overlap = min(after, to_us) - max(before, from_us)
+            in_stalls += max(0, overlap) // 40_000
+    print_value("ltc_frames_in_stalls", in_stalls, "%d")
     print_value("ltc_frames_skipped", skipped, "%d")
     print_value("ltc_frames_doubled", doubled, "%d")
     print_value("ltc_restarts", restarts, "%d")
