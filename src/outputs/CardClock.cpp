@@ -33,11 +33,8 @@ TCardClock::TCardClock(std::int32_t sampleRate) : FSampleRate(sampleRate) {
 }
 
 void TCardClock::Reset() {
-  FReports.clear();
-  FNext = 0;
+  BeginAgain();
   FLastCount = -1;
-  FLateSinceUs.reset();
-  FLateReports = 0;
   FKnown = false;
 }
 

@@ -22,15 +22,14 @@ void TMediaMap::Reset(std::int64_t floorSeconds) {
 
 void TMediaMap::StartRun() {
   FRun.clear();
-  FHasRunSpeed = false;
+  FRunSpeed.reset();
   FSkipFirst = true;
-  FHasRunAnchor = false;
+  FRunAnchor.reset();
 }
 
 void TMediaMap::StartRunAt(double position, std::int64_t timeSeconds) {
   StartRun();
-  FRunAnchor = {position, timeSeconds};
-  FHasRunAnchor = true;
+  FRunAnchor = TReport{position, timeSeconds};
 }
 
 void TMediaMap::Report(double position, std::int64_t timeSeconds) {
@@ -80,9 +79,9 @@ TInterval TMediaMap::ScaleRange() const {
   }
   // The speed and the reports disagree: either may be wrong, so both count.
   const TInterval medium = FLength.FromSpeed().Hull({FLength.Lowest(), FLength.Highest()});
-  if (FHasRunSpeed && medium.Intersect(FRunSpeed).Empty()) {
+  if (FRunSpeed && medium.Intersect(*FRunSpeed).Empty()) {
     // This run's position runs at a speed of its own: so may its scale.
-    return medium.Hull(FRunSpeed);
+    return medium.Hull(*FRunSpeed);
   }
   return medium;
 }
@@ -157,8 +156,8 @@ double TMediaMap::SecondsAt(double position) const {
   // Where the position is no time over the length, the likeliest line
   // passes where the run began, if its report showed that.
   const double likeliest =
-      !Proportional() && FHasRunAnchor
-          ? static_cast<double>(FRunAnchor.Seconds) + Scale() * (position - FRunAnchor.Position)
+      !Proportional() && FRunAnchor
+          ? static_cast<double>(FRunAnchor->Seconds) + Scale() * (position - FRunAnchor->Position)
           : FLength.Seconds() * position;
   return range.Empty() ? likeliest : std::clamp(likeliest, range.Low, range.High);
 }
@@ -184,5 +183,4 @@ void TMediaMap::SetRunSpeed(double seconds, double error) {
     return;
   }
   FRunSpeed = TMediaLength::SpeedRange(seconds, error);
-  FHasRunSpeed = true;
 }

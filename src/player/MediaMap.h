@@ -15,6 +15,7 @@
 // pieces.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/Interval.h"
@@ -83,12 +84,10 @@ class TMediaMap {
   TReport FProvisional;
   bool FHasProvisional = false;
   bool FSkipFirst = false;
-  TInterval FRunSpeed;
-  bool FHasRunSpeed = false;
+  std::optional<TInterval> FRunSpeed;
   // Where the run began: a seek's reply shows its target with the position
   // it went to.
-  TReport FRunAnchor;
-  bool FHasRunAnchor = false;
+  std::optional<TReport> FRunAnchor;
   // The newest report of all, confirmed or not: a new run's first moments
   // have nothing else of their own.
   TReport FNewest;

@@ -187,9 +187,9 @@ def main():
     print_value("ltc_card_ppm", (1e6 / SAMPLE_RATE / longest[3] - 1) * 1e6, "%.1f")
     # Where the sound path took nothing for a while: the LTC that follows
     # starts afresh on the card's clock from there, as after a jump.
-    stalls = [piece[4] for piece in pieces[1:]]
     # (last us before, first us after) of each stall
     stall_spans = [(pieces[i - 1][5], pieces[i][4]) for i in range(1, len(pieces))]
+    stalls = [after for _, after in stall_spans]
     print_value("ltc_card_stalls", len(stalls), "%d")
 
     def piece_of(edge):
