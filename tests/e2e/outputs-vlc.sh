@@ -2,8 +2,8 @@
 # All three outputs of the program's test build under Wine, following a real
 # VLC (tests/vlc/vlc.sh, web interface on 127.0.0.1): MIDI on the loopback
 # output, Art-Net to a desk on 127.0.0.1 (with an offset of its own), LTC
-# through the real waveOut path into ALSA's file plugin on a clocked sink
-# (tests/e2e/audio-sink.sh). The window's Play, a seek in the player, the
+# through the real waveOut path into ALSA's device, the clocked test card
+# that records what it plays and when (tests/e2e/audio-sink.sh). The window's Play, a seek in the player, the
 # window's Reset, Stop, Play again (a restart) and Stop; then the packets and
 # the LTC decoded by libltc (mtc_ltcdecode) against the MIDI log's time code
 # (tests/e2e/outputs-vs-midi.py). Run through tests/e2e/run-e2e with
@@ -27,7 +27,6 @@ source "$here/audio-sink.sh"
 MIDI_LOG=$RUN_DIR/mtc_e2e.midi.log
 PACKETS=$OUT_DIR/artnet.txt
 FRAMES=$OUT_DIR/ltc-frames.txt
-GROWTH=$OUT_DIR/ltc-growth.txt
 FIGURES=$OUT_DIR/outputs-vs-midi.txt
 SEGMENT=${MTC_OUTPUTS_SEGMENT_SECONDS:-5}
 ARTNET_OFFSET_MS=30
@@ -41,7 +40,6 @@ finish() {
   vlc_stop
   audio_sink_stop
   [[ -n ${desk:-} ]] && kill "$desk" 2>/dev/null
-  [[ -n ${growth:-} ]] && kill "$growth" 2>/dev/null
   echo "e2e: $checks_passed passed, $checks_failed failed"
   ((checks_failed == 0))
   exit
@@ -70,7 +68,7 @@ fi
 prepare_prefix
 wine_audio_alsa
 if ! audio_sink_start "$OUT_DIR/audio"; then
-  not_ok "outputs: a clocked sound card for Wine (PulseAudio's null sink)"
+  not_ok "outputs: a clocked sound card for Wine (the clocked test card)"
   finish
 fi
 if ! vlc_start; then
@@ -85,8 +83,6 @@ printf '[SettingsInformation]\r\nClass=TMTCSettings\r\n[Integers]\r\nCount=4\r\n
   "$port" "$ARTNET_OFFSET_MS" >"$DRIVE_C/mtc.ini"
 "$here/artnet-desk.py" listen "$port" "$PACKETS" 120 &
 desk=$!
-"$here/file-growth.py" "$AUDIO_FILE" "$GROWTH" $((4 * SEGMENT + 120)) &
-growth=$!
 
 start_player player.log tone.wav
 # The program plays its LTC into the run's ALSA device.
@@ -96,11 +92,11 @@ check "outputs: the main window opens" wait_until 40 main_window_open || finish
 check "outputs: following turned on in the window" follow_vlc_on "$VLC_PORT" "$VLC_PASSWORD"
 check "outputs: the line says folgt VLC" wait_until 15 follows_vlc
 
-# Wine's output over PulseAudio reports its position standing still for some
-# 1.7 s after its first samples while it fills its buffer; the LTC is silent
-# then (the card's clock is unknown) and starts afresh when it plays on. A
-# Play in that time would make that restart look like a skip: the show
-# starts once the card has played for a while.
+# The LTC is silent until the card's clock is known, and a sound path may
+# take a while to play on steadily after it opened (Wine's over PulseAudio
+# stands still for some 1.7 s); the LTC then starts afresh. A Play in that
+# time would make that restart look like a skip: the show starts once the
+# card has played for a while.
 check "outputs: the sound card plays the LTC output's samples" wait_until 30 audio_sink_played 5
 echo "# Play, a seek in the player, Reset, Stop, Play again, Stop"
 click_control "$MAIN" "${PLAY[@]}"
@@ -126,11 +122,10 @@ check "outputs: the LTC output has no problem to show" \
   bash -c '[[ $1 != *LTC* && $1 != *Art-Net* ]]' _ "$(child_text "$MAIN" "${STATUS[@]}")"
 close_program_window
 check "outputs: the program ends" wait_until 20 gone "$program"
-kill "$growth" 2>/dev/null
 
 "$DECODER" --channels 2 --channel 0 --fps 25 "$AUDIO_FILE" >"$FRAMES" 2>&1
 "$here/outputs-vs-midi.py" --midi "$MIDI_LOG" --artnet "$PACKETS" --ltc "$FRAMES" \
-  --growth "$GROWTH" --artnet-offset-ms "$ARTNET_OFFSET_MS" | tee "$FIGURES"
+  --card "$AUDIO_LOG" --artnet-offset-ms "$ARTNET_OFFSET_MS" | tee "$FIGURES"
 
 # Room for a shared machine: the goals (Art-Net 2 ms, LTC edges 1 ms) are the
 # benchmark's to measure; a time code out of step would be frames off here.
@@ -140,23 +135,27 @@ check "outputs: Art-Net less its offset, median against MIDI within 3 ms ($(valu
   at_most 3 "$(python3 -c 'import sys; print(abs(float(sys.argv[1])))' "$(value artnet_vs_midi_p50_ms)" 2>/dev/null || echo nan)"
 check "outputs: Art-Net p99 against MIDI within 20 ms ($(value artnet_vs_midi_p99_ms))" \
   at_most 20 "$(value artnet_vs_midi_p99_ms)"
-# Less what the show ran through while the sound path itself took nothing.
+# Less what the show ran through while the card ran dry.
 total=$(value ltc_frames_expected)
-stalled=$(value ltc_frames_in_stalls)
-expected=$((${total:-999999} - ${stalled:-0}))
+dry=$(value ltc_frames_while_dry)
+expected=$((${total:-999999} - ${dry:-0}))
 check "outputs: LTC decoded, 90 % of the MIDI time code's frames ($(value ltc_frames_decoded) of $expected)" \
   at_least "$((${expected:-999999} * 9 / 10))" "$(value ltc_frames_decoded)"
 check_eq "outputs: within a run the LTC steps by one frame" 0 "$(value ltc_steps_not_one_in_runs)"
 check "outputs: LTC frames matched to the MIDI log's frames ($(value ltc_matched) of $(value ltc_frames_decoded))" \
   at_least "$(($(value ltc_frames_decoded) * 45 / 100))" "$(value ltc_matched)"
-# The same frame at the same moment. Closer is not
-# this rig's to show: Wine reports the sink's position in steps of 10 ms that
-# wander by some 5 to 10 ms as PulseAudio changes its latency, and the LTC's
-# edges follow the card's reported clock (bench/outputs prints the figures).
-# Right after a jump the MIDI time code and the LTC take up the follower's
-# first corrections at different speeds (7 % and 1 %), so there a frame's
-# length; else half a frame (6.7 ms in a run of 25 s, 10.5 ms in two minutes
-# of bench/outputs).
+# The sound path's delay that the program is not told of: Wine's waveOut
+# reports the samples it handed on to ALSA, not those heard, 50 to 70 ms
+# ahead (a whole second off would be a wrong card clock).
+check "outputs: the LTC heard within 100 ms of the MIDI time code ($(value ltc_latency_ms))" \
+  at_most 100 "$(python3 -c 'import sys; print(abs(float(sys.argv[1])))' "$(value ltc_latency_ms)" 2>/dev/null || echo nan)"
+# The same frame at the same moment, less that delay. Closer is not this
+# rig's to show: Wine's reported position moves on in steps of a 10 ms
+# period on our clock, not on the card's, and shifts by a period against
+# what the card plays as the two part; the LTC's edges follow that reported
+# clock (bench/outputs prints the figures). Right after a jump the MIDI time
+# code takes up the follower's first corrections at once and the LTC at up
+# to 1 % of speed, so there a frame's length; else half a frame.
 check "outputs: LTC edges against MIDI, p99 within a frame of their median ($(value ltc_vs_midi_p99_ms))" \
   at_most 40 "$(value ltc_vs_midi_p99_ms)"
 check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi_steady_p99_ms))" \
@@ -164,10 +163,10 @@ check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi
 # A shift of that reported clock by more than half a frame makes the LTC
 # start afresh, a frame left out or played twice: three times in two minutes
 # of bench/outputs, which counts them against a goal of none; this run plays
-# some 25 s and allows three. Where the sound path itself took nothing for a
-# while (ltc_card_stalls: the file stopped growing for 2 s, seen now and then
-# with the MIDI time code running on), the LTC starts afresh on the show's
-# clock after it, as after a jump, and is not counted here.
+# some 25 s and allows three. Where the card ran dry (ltc_card_underruns:
+# the sound path gave it nothing in time; with PulseAudio behind it for
+# some 2 s now and then), the LTC starts afresh on the show's clock after
+# it, as after a jump, and is not counted here.
 check "outputs: the LTC began afresh without a jump of the show at most three times ($(value ltc_relocations_without_jump))" \
   at_most 3 "$(value ltc_relocations_without_jump)"
 check "outputs: a frame skipped or doubled only there ($(value ltc_frames_skipped) skipped, $(value ltc_frames_doubled) doubled)" \

@@ -2,28 +2,30 @@
 """The Art-Net packets and the LTC played against the MIDI time code of the
 same run, all on the clock of the MIDI log (CLOCK_MONOTONIC_RAW, us).
 
-    outputs-vs-midi.py --midi LOG --artnet PACKETS --ltc FRAMES --growth GROWTH
+    outputs-vs-midi.py --midi LOG --artnet PACKETS --ltc FRAMES --card CARDLOG
                        [--artnet-offset-ms N] [--ltc-offset-ms N]
 
 PACKETS: the desk's "<us> <hex>" lines (artnet-desk.py). FRAMES: mtc_ltcdecode's
-lines "<sample> hh:mm:ss:ff <edge>" of the sound card's file. GROWTH: the
-file's length over time (file-growth.py), the card's clock: a sample is heard
-a constant time (the card's buffer, which the file cannot show) after the
-line through the file's growth says it was written.
+lines "<sample> hh:mm:ss:ff <edge>" of what the sound card recorded. CARDLOG:
+that card's log (tools/clockcard): it records one sample per sample time
+since its origin, so each edge's moment of hearing is exact.
 
 The show's clock, as the MIDI time code renders it: quarter frame 0 of each
 cycle begins its frame; a run of cycles two frames apart with no gap is a
-segment of the show, and the line through its quarter frames 0 is the
-show's line there. Prints name: value lines:
+segment of the show, and the line through its quarter frames 0 within a
+second of a moment is the show's line then. Prints name: value lines:
 
   artnet_*: each packet (less its offset) against quarter frame 0 of the
             same frame, but for those within 150 ms of a full frame (a
             jump's): p50 signed, p99 and max of the size, in ms
+  ltc_latency_ms: how much later than the MIDI time code's the LTC's frame
+            edges were heard, the median (the sound path's own delay that the
+            program is not told of: Wine reports the samples it handed on)
   ltc_vs_midi_*: each LTC frame edge against quarter frame 0 of the same
-            frame, less the median (the card's buffer, ltc_latency_ms);
-            _steady_p99_ms: but for the 2 s after each full frame
+            frame, less that median; _steady_p99_ms: but for the 2 s after
+            each full frame
   ltc_edge_p99_ms, ltc_drift_ms_per_min: the edges against the show's line
-            of their segment, less the median, and their trend
+            near them, less the median, and their trend within the segments
   ltc_frames_*: decoded; expected (the frames the MIDI time code ran through
             in its segments); skipped and doubled as a desk sees them, but
             for the jumps of the show (a run of the LTC ends where it fell
@@ -31,17 +33,17 @@ show's line there. Prints name: value lines:
             at the next frame edge); ltc_restarts, ltc_restarts_in_phase (a
             run's first edge after a jump within 1 ms of the show's line);
             ltc_relocations_without_jump (runs that began where the MIDI
-            time code did not jump nor the card stall), ltc_steps_not_one_in_runs
-            (skips and doubles without silence)
-  ltc_card_stalls: how often the sound path took nothing for over 250 ms
-            (the file did not grow); the card's clock is a line for each
-            piece between them, each with its own buffer; ltc_frames_in_stalls:
-            the frames the show ran through meanwhile
+            time code did not jump nor the card run dry),
+            ltc_steps_not_one_in_runs (skips and doubles without silence)
+  ltc_card_ppm: how fast the card ran against our clock
+  ltc_card_underruns: how often the sound path gave the card nothing in time
+            (it played silence until it was started again);
+            ltc_frames_while_dry: the frames the show ran through meanwhile
   jump: <us> <frame> artnet <frame> ltc <frame> from <frame>: for each
             full frame that moved the time code, the first packet after it,
             the first frame of the LTC run heard after it, and the frame
             that run can begin with (the jump's, or the show's when the
-            sound path went on after a stall around the jump)
+            card ran dry around the jump)
 """
 import argparse
 import os
@@ -54,8 +56,6 @@ from midilog import frame_number, full_frames, nearest, quarter_frame_zeros  # n
 SAMPLE_RATE = 48000
 SAMPLES_PER_FRAME = SAMPLE_RATE // 25
 BYTES_PER_SAMPLE = 4  # 16-bit stereo
-# The file's growth is looked at every 5 ms and comes in writes of 10 ms.
-STALL_US = 250_000
 
 
 def percentile(values, share):
@@ -74,32 +74,28 @@ def fit(points):
     return (sy - b * sx) / n, b
 
 
-def card_pieces(growth):
-    """The card's clock from the file's growth [(sample, us)]: a line for each
-    piece between the sound path's stalls (no growth for over STALL_US),
-    fitted again without the stamps far off it (a look that came late):
-    (first sample, last sample, a, b, first us, last us), us = a + b sample."""
-    runs, run = [], []
-    for point in growth:
-        if run and point[1] - run[-1][1] > STALL_US:
-            runs.append(run)
-            run = []
-        run.append(point)
-    runs.append(run)
-    pieces = []
-    for run in runs:
-        if len(run) < 10:
-            continue
-        a, b = fit(run)
-        kept = [(x, y) for x, y in run if abs(y - (a + b * x)) < 5000]
-        a, b = fit(kept if len(kept) >= 10 else run)
-        pieces.append((run[0][0], run[-1][0], a, b, run[0][1], run[-1][1]))
-    return pieces
+def card_of(log):
+    """The card's clock from its log (tools/clockcard): recorded sample k was
+    heard at origin + k / rate; and the spans (us from, us to) in which it
+    ran dry and played silence until the writer started it again."""
+    origin = rate = None
+    dry, since = [], None
+    for line in open(log):
+        fields = line.split()
+        if fields[0] == "origin":
+            origin, rate = int(fields[1]), float(fields[2])
+        elif fields[0] == "underrun":
+            since = int(fields[2])
+        elif fields[0] == "start" and since is not None:
+            dry.append((since, int(fields[2])))
+            since = None
+    return origin, rate, dry
 
 
 def segments(zeros):
     """Runs of cycles two frames apart with no gap, each with its line
-    us = a + b frame: (first frame, last frame, first us, last us, a, b)."""
+    us = a + b frame: (first frame, last frame, first us, last us, a, b,
+    [(us, frame)] of its cycles)."""
     runs, run = [], []
     for us, frame in zeros:
         if run and (frame - run[-1][1] != 2 or us - run[-1][0] > 150_000):
@@ -111,7 +107,7 @@ def segments(zeros):
     for run in runs:
         if len(run) >= 10:
             a, b = fit([(frame, us) for us, frame in run])
-            result.append((run[0][1], run[-1][1] + 1, run[0][0], run[-1][0], a, b))
+            result.append((run[0][1], run[-1][1] + 1, run[0][0], run[-1][0], a, b, run))
     return result
 
 
@@ -136,7 +132,7 @@ def main():
     parser.add_argument("--midi", required=True)
     parser.add_argument("--artnet", required=True)
     parser.add_argument("--ltc", required=True)
-    parser.add_argument("--growth", required=True)
+    parser.add_argument("--card", required=True)
     parser.add_argument("--artnet-offset-ms", type=float, default=0)
     parser.add_argument("--ltc-offset-ms", type=float, default=0)
     args = parser.parse_args()
@@ -170,30 +166,16 @@ def main():
     print_value("artnet_vs_midi_p99_ms", percentile([abs(g) for g in artnet], 0.99))
     print_value("artnet_vs_midi_max_ms", max((abs(g) for g in artnet), default=float("nan")))
 
-    # The file is made when the device opens, its samples come later; the
-    # last write at the close comes at once. So the line goes through the
-    # lengths once it grows, fitted again without the stamps far off it (a
-    # look that came late).
-    growth = []
-    for line in open(args.growth):
-        us, size = map(int, line.split())
-        if size > 0:
-            growth.append((size / BYTES_PER_SAMPLE, us))
-    pieces = card_pieces(growth)
-    if not pieces:
-        print("ltc: the card's file did not grow")
+    origin, rate, dry = card_of(args.card)
+    if origin is None:
+        print("ltc: the card never played")
         return
-    longest = max(pieces, key=lambda piece: piece[1] - piece[0])
-    print_value("ltc_card_ppm", (1e6 / SAMPLE_RATE / longest[3] - 1) * 1e6, "%.1f")
-    # Where the sound path took nothing for a while: the LTC that follows
-    # starts afresh on the card's clock from there, as after a jump.
-    # (last us before, first us after) of each stall
-    stall_spans = [(pieces[i - 1][5], pieces[i][4]) for i in range(1, len(pieces))]
-    stalls = [after for _, after in stall_spans]
-    print_value("ltc_card_stalls", len(stalls), "%d")
-
-    def piece_of(edge):
-        return next(i for i in reversed(range(len(pieces))) if pieces[i][0] <= edge or i == 0)
+    print_value("ltc_card_ppm", (rate / SAMPLE_RATE - 1) * 1e6, "%.1f")
+    # Where the card ran dry (the sound path gave it nothing in time): the
+    # LTC that follows starts afresh on the card's clock, as after a jump.
+    dry_spans = [(before, after) for before, after in dry if after - before > 0]
+    dry_ends = [after for _, after in dry_spans]
+    print_value("ltc_card_underruns", len(dry_ends), "%d")
 
     ltc = []  # (heard us less the offset, frame, edge sample)
     for line in open(args.ltc):
@@ -201,24 +183,8 @@ def main():
         if len(fields) == 3 and ":" in fields[1]:
             hours, minutes, seconds, frames = map(int, fields[1].split(":"))
             edge = float(fields[2])
-            _, _, a, b, _, _ = pieces[piece_of(edge)]
-            ltc.append((a + b * edge - args.ltc_offset_ms * 1000,
+            ltc.append((origin + edge * 1e6 / rate - args.ltc_offset_ms * 1000,
                         frame_number(hours, minutes, seconds, frames), edge))
-    # The card's buffer (what the file cannot show: the time from a write to
-    # hearing it) is constant between stalls; a stall fills it anew, to
-    # another length. So each piece's edges are taken at the longest
-    # piece's buffer, by the median against the MIDI time code.
-    buffers = {}
-    for us, frame, edge in ltc:
-        zero = nearest(by_frame.get(frame, []), us, 1_000_000)
-        if zero is not None:
-            buffers.setdefault(piece_of(edge), []).append(us - zero)
-    if len(buffers) > 1:
-        reference = statistics.median(buffers[pieces.index(longest)]
-                                      if pieces.index(longest) in buffers
-                                      else max(buffers.values(), key=len))
-        shift = {i: reference - statistics.median(g) for i, g in buffers.items()}
-        ltc = [(us + shift.get(piece_of(edge), 0), frame, edge) for us, frame, edge in ltc]
 
     to_midi = []  # (us, gap ms)
     for us, frame, _ in ltc:
@@ -235,25 +201,45 @@ def main():
     # follower's first corrections of the player's line come then, which the
     # MIDI time code takes up at 7 % of speed and the LTC at 1 %.
     steady = [abs(g - latency) for us, g in to_midi
-              if not any(0 <= us - u < 2_000_000 for u in [u for u, _ in full] + stalls)]
+              if not any(0 <= us - u < 2_000_000 for u in [u for u, _ in full] + dry_ends)]
     print_value("ltc_vs_midi_steady_p99_ms", percentile(steady, 0.99))
 
+    # The show's clock near an edge: the line through the MIDI quarter
+    # frames 0 of its segment within a second either side. While following,
+    # the show's line is the player's as the follower knows it, which moves
+    # a little as that knowledge grows; one line through a whole segment
+    # would count those moves against the LTC. The local line keeps them and
+    # smooths the MIDI time code's own wakes (up to 1 ms late each).
     def against_show(us, frame):
-        for first, last, from_us, to_us, a, b in shows:
+        for first, last, from_us, to_us, _, _, run in shows:
             if first <= frame <= last and from_us - 1e6 <= us - latency * 1000 <= to_us + 1e6:
-                return (us - (a + b * frame)) / 1000
+                here = us - latency * 1000
+                near = [(f, u) for u, f in run if abs(u - here) <= 1_000_000]
+                if len(near) < 10:
+                    return None
+                a, b = fit(near)
+                return (us - (a + b * frame)) / 1000, first
         return None
 
-    errors = []
+    errors = []  # (us, error ms, segment)
     for us, frame, _ in ltc:
-        error = against_show(us, frame)
-        if error is not None:
-            errors.append((us, error))
-    middle = statistics.median(e for _, e in errors) if errors else float("nan")
-    print_value("ltc_edge_p99_ms", percentile([abs(e - middle) for _, e in errors], 0.99))
-    drift = float("nan")
-    if len(errors) > 2:
-        drift = fit([(us / 60e6, e) for us, e in errors])[1]
+        found = against_show(us, frame)
+        if found is not None:
+            errors.append((us, found[0], found[1]))
+    middle = statistics.median(e for _, e, _ in errors) if errors else float("nan")
+    print_value("ltc_edge_p99_ms", percentile([abs(e - middle) for _, e, _ in errors], 0.99))
+    # The trend within the segments (each against its own mean): a drift of
+    # the card's clock that the LTC output did not take up.
+    by_segment = {}
+    for us, e, segment in errors:
+        by_segment.setdefault(segment, []).append((us / 60e6, e))
+    pooled = []
+    for points in by_segment.values():
+        if len(points) > 2:
+            mean_x = sum(x for x, _ in points) / len(points)
+            mean_y = sum(y for _, y in points) / len(points)
+            pooled += [(x - mean_x, y - mean_y) for x, y in points]
+    drift = fit(pooled)[1] if len(pooled) > 2 else float("nan")
     print_value("ltc_drift_ms_per_min", drift, "%.4f")
 
     # A frame lasts at most 1 % longer than its 1920 samples (the writer's
@@ -269,29 +255,28 @@ def main():
         step = ltc[i][1] - ltc[i - 1][1]
         if ltc[i][2] - ltc[i - 1][2] > 1.02 * SAMPLES_PER_FRAME:
             run_starts.append(i)
-            if (nearest(jumps + stalls, ltc[i][0] - latency * 1000, 1_000_000) is None
+            if (nearest(jumps + dry_ends, ltc[i][0] - latency * 1000, 1_000_000) is None
                     and abs(step) < 100):
                 relocations += 1
                 skipped += step - 1 if step > 1 else 0
                 doubled += step < 1
                 continue
             restarts += 1
-            error = against_show(ltc[i][0], ltc[i][1])
-            in_phase += error is not None and abs(error - middle) < 1.0
+            found = against_show(ltc[i][0], ltc[i][1])
+            in_phase += found is not None and abs(found[0] - middle) < 1.0
             continue
         in_runs += step != 1
         skipped += step - 1 if step > 1 else 0
         doubled += step < 1
     print_value("ltc_frames_decoded", len(ltc), "%d")
     print_value("ltc_frames_expected", sum(last - first + 1 for first, last, *_ in shows), "%d")
-    # What the show ran through while the sound path took nothing: no card
-    # plays it.
-    in_stalls = 0
-    for before, after in stall_spans:
-        for _, _, from_us, to_us, _, _ in shows:
+    # What the show ran through while the card ran dry: it played silence.
+    while_dry = 0
+    for before, after in dry_spans:
+        for _, _, from_us, to_us, *_ in shows:
             overlap = min(after, to_us) - max(before, from_us)
-            in_stalls += max(0, overlap) // 40_000
-    print_value("ltc_frames_in_stalls", in_stalls, "%d")
+            while_dry += max(0, overlap) // 40_000
+    print_value("ltc_frames_while_dry", while_dry, "%d")
     print_value("ltc_frames_skipped", skipped, "%d")
     print_value("ltc_frames_doubled", doubled, "%d")
     print_value("ltc_restarts", restarts, "%d")
@@ -303,10 +288,10 @@ def main():
         packet = next((f for u, f in packets if u >= us), None)
         run = next((ltc[i][1] for i in run_starts if ltc[i][0] - latency * 1000 >= us - 100_000),
                    None)
-        # The frame the LTC can begin with: the jump's, or, where the sound
-        # path stood still then, the one the show had reached when it went on.
+        # The frame the LTC can begin with: the jump's, or, where the card
+        # ran dry then, the one the show had reached when it went on.
         begins = frame
-        for before, after in stall_spans:
+        for before, after in dry_spans:
             if before <= us + 500_000 and after >= us - 100_000:
                 begins = frame + max(0, (after - us) // 40_000)
         print("jump: %d %d artnet %s ltc %s from %d" % (us, frame, packet, run, begins))

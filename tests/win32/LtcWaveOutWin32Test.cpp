@@ -1,6 +1,6 @@
 // The LTC output through the real wave output. Wine plays it through ALSA;
-// tests/e2e/ltc-alsa.sh gives this test an ALSA device of its own that writes
-// the samples to a file (MTC_LTC_ALSA_FILE names it) and decodes that file
+// tests/e2e/ltc-alsa.sh gives this test an ALSA card of its own that records
+// what it plays to a file (MTC_LTC_ALSA_FILE names it) and decodes that file
 // afterwards. Without such a device the machine may have no sound at all,
 // so the test then says so and does nothing.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 TEST(LtcWaveOutWin32, PlaysTwoSecondsThroughTheRealWaveOutput) {
   if (std::getenv("MTC_LTC_ALSA_FILE") == nullptr) {
-    GTEST_SKIP() << "needs the ALSA file device of tests/e2e/ltc-alsa.sh";
+    GTEST_SKIP() << "needs the ALSA card of tests/e2e/ltc-alsa.sh";
   }
   ASSERT_GT(waveOutGetNumDevs(), 0u);
   FakeShowClock show;
