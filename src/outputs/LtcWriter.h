@@ -6,11 +6,15 @@
 // The samples are played on the sound card's clock, which runs a little
 // faster or slower than the show's. So the writer is told, for each buffer,
 // where the show will be when its first sample and when the sample after its
-// last are heard, and plays its frames at that speed, pulled gently (at most
-// 1 % faster or slower) towards the show where it has fallen behind or run
-// ahead: its frame edges stay on the show's clock without a jump of the time,
+// last are heard, and plays its frames at that speed, pulled towards the show
+// where it has fallen behind or run ahead: at a speed that would close the
+// distance in a quarter second, but at most 5 % faster or slower. The show's
+// clock may move after a buffer was written (the follower corrects its
+// estimate of the player's as it learns more, and the MIDI time code takes
+// that up at once), and the sound card's reported clock moves now and then.
+// So its frame edges stay on the show's clock without a jump of the time,
 // never skipping or doubling a frame. A real jump of the show (a seek, a
-// Reset, a start after a stop) of more than half a frame: the writer then
+// Reset, a start after a stop) of more than a frame: the writer then
 // falls silent and begins a whole frame at the show's next frame edge, so the
 // edges after a restart are in the same phase as the show's frames. Where the
 // show ran on and only the card's clock seemed to move, up to two frames are
@@ -59,13 +63,18 @@ class TLtcWriter {
   TFrameRate Rate() const { return FRate; }
   double Amplitude() const { return FAmplitude; }
 
-  // How far the writer may run from the show before it starts afresh, and
-  // how much faster or slower than the show it may play to catch up.
-  static constexpr double kRelocateFrames = 0.5;
+  // How far the writer may run from the show before it starts afresh: a
+  // frame, as the MIDI time code takes a move of up to a frame without a
+  // full frame (a correction of the follower's is no jump).
+  static constexpr double kRelocateFrames = 1.0;
   // How far the card's clock may seem to move while the show runs on before
   // the writer starts afresh all the same (a device that ran dry for longer).
   static constexpr double kMostCardShiftFrames = 2.0;
-  static constexpr double kMostPull = 0.01;
+  // How much faster or slower than the show it may play to catch up: well
+  // inside what LTC readers follow (they read tape run at varispeed). At 1 %
+  // the follower's first corrections after a seek (some 15 ms) left the LTC
+  // behind the MIDI time code for one and a half seconds.
+  static constexpr double kMostPull = 0.05;
 
  private:
   double FramesAt(std::int64_t us) const;

@@ -155,7 +155,7 @@ check "outputs: the LTC heard within 100 ms of the MIDI time code ($(value ltc_l
 # what the card plays as the two part; the LTC's edges follow that reported
 # clock (bench/outputs prints the figures). Right after a jump the MIDI time
 # code takes up the follower's first corrections at once and the LTC at up
-# to 1 % of speed, so there a frame's length; else half a frame.
+# to 5 % of speed, so there a frame's length; else half a frame.
 check "outputs: LTC edges against MIDI, p99 within a frame of their median ($(value ltc_vs_midi_p99_ms))" \
   at_most 40 "$(value ltc_vs_midi_p99_ms)"
 check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi_steady_p99_ms))" \

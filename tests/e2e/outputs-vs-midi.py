@@ -199,7 +199,7 @@ def main():
     # Away from the full frames: after one the MIDI time code's own cycle
     # begins where the full frame went (not on a frame edge), and the
     # follower's first corrections of the player's line come then, which the
-    # MIDI time code takes up at 7 % of speed and the LTC at 1 %.
+    # MIDI time code takes up at once and the LTC at up to 5 % of speed.
     steady = [abs(g - latency) for us, g in to_midi
               if not any(0 <= us - u < 2_000_000 for u in [u for u, _ in full] + dry_ends)]
     print_value("ltc_vs_midi_steady_p99_ms", percentile(steady, 0.99))
@@ -242,7 +242,7 @@ def main():
     drift = fit(pooled)[1] if len(pooled) > 2 else float("nan")
     print_value("ltc_drift_ms_per_min", drift, "%.4f")
 
-    # A frame lasts at most 1 % longer than its 1920 samples (the writer's
+    # A frame lasts at most 5 % longer than its 1920 samples (the writer's
     # pull): a longer step has silence in it, where a run ends. A run that
     # begins where the MIDI time code did not jump within a second: the LTC
     # fell silent and started afresh on its own (its card's clock seemed to
@@ -253,7 +253,7 @@ def main():
     run_starts = [0] if ltc else []
     for i in range(1, len(ltc)):
         step = ltc[i][1] - ltc[i - 1][1]
-        if ltc[i][2] - ltc[i - 1][2] > 1.02 * SAMPLES_PER_FRAME:
+        if ltc[i][2] - ltc[i - 1][2] > 1.06 * SAMPLES_PER_FRAME:
             run_starts.append(i)
             if (nearest(jumps + dry_ends, ltc[i][0] - latency * 1000, 1_000_000) is None
                     and abs(step) < 100):

@@ -9,6 +9,7 @@
 #include "ltcdecode/LibltcDecoder.h"
 #include "outputs/FakeShowClock.h"
 #include "outputs/LtcOutput.h"
+#include "outputs/LtcWriter.h"
 #include "platform/PerformanceClock.h"
 #include "platform/standin/WaveControl.h"
 
@@ -172,8 +173,8 @@ TEST_F(LtcOutputTest, ACardThatStandsStillWhileItTakesSamplesGetsSilenceMeanwhil
 
 // The card reports 30 ms more played than it has, at once, while the show
 // runs on: the output pulls its frames over, none cut short, skipped or
-// played twice (each at most 1 % longer than its 1920 samples, and libltc
-// places its start within a few samples).
+// played twice (each at most the most pull longer than its 1920 samples, and
+// libltc places its start within a few samples).
 TEST_F(LtcOutputTest, AReportedPositionThatJumpsSkipsNoFrame) {
   FakeShowClock show;
   show.Run(0, PerformanceMicroseconds());
@@ -190,7 +191,8 @@ TEST_F(LtcOutputTest, AReportedPositionThatJumpsSkipsNoFrame) {
     ASSERT_EQ(FrameNumber(frames[i].Time, TFrameRate::fr25),
               FrameNumber(frames[i - 1].Time, TFrameRate::fr25) + 1)
         << testing::PrintToString(frames[i - 1].Time);
-    ASSERT_LE(frames[i].StartSample - frames[i - 1].StartSample, 1960)
+    ASSERT_LE(frames[i].StartSample - frames[i - 1].StartSample,
+              1920 / (1 - TLtcWriter::kMostPull) + 40)
         << testing::PrintToString(frames[i - 1].Time);
   }
 }

@@ -88,6 +88,12 @@ double SamplesPerFrame(TFrameRate rate) {
          static_cast<double>(perSecond.Numerator);
 }
 
+// How many samples longer or shorter than the show's a frame may be: a frame
+// played at the most pull slower lasts 1 / (1 - pull) of the show's.
+double MostPullPerFrame(TFrameRate rate) {
+  return SamplesPerFrame(rate) * TLtcWriter::kMostPull / (1 - TLtcWriter::kMostPull);
+}
+
 // How many samples a frame's first edge is after the show's frame edge.
 double EdgeError(const std::vector<std::int16_t>& samples, const TDecodedLtc& frame,
                  const SimulatedShow& show) {
@@ -152,37 +158,43 @@ TEST_P(LtcWriterMinute, FollowsAShowThatRunsAgainstTheCardsClock) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, LtcWriterMinute, testing::ValuesIn(kFrameRates));
 
-// The show's clock is corrected by 6 ms (a better estimate of the player):
-// the writer pulls its frames over without skipping or doubling one, and
-// after a second its edges are on the show's again.
-TEST(LtcWriter, PullsTowardsASmallCorrectionWithoutAJump) {
+// The show's clock is corrected by up to a frame (a better estimate of the
+// player, as the follower gives after a seek), which the MIDI time code
+// takes up without a full frame: the writer pulls its frames over without
+// skipping or doubling one, within a millisecond of the show's edges again
+// in about a second; at a pull of 1 % the 15 ms took one and a half, and
+// from half a frame on it began afresh, a frame left out.
+TEST(LtcWriter, PullsTowardsACorrectionWithoutAJump) {
   const TFrameRate rate = TFrameRate::fr25;
-  TLtcWriter writer(rate);
   const std::int64_t correctionAt = 5 * kRate;
   const double startUs = UsOf({0, 0, 10, 0}, rate);
-  const SimulatedShow show(
-      rate, {{0, true, startUs, 1.0}, {correctionAt, true, startUs + 5e6 + 6000, 1.0}});
-  const std::vector<std::int16_t> samples = show.Play(12 * kRate, writer);
-  const std::vector<TDecodedLtc> frames = DecodeLtc(samples, rate);
-  ExpectConsecutive(frames, rate, 0, frames.size());
-  ASSERT_GT(frames.size(), 290u);
-  std::vector<double> errors;
-  for (const TDecodedLtc& frame : frames) {
-    if (frame.StartSample > correctionAt) {
-      errors.push_back(EdgeError(samples, frame, show));
+  for (const double correctionUs : {6'000.0, 15'000.0, -15'000.0, 30'000.0, -30'000.0}) {
+    TLtcWriter writer(rate);
+    const SimulatedShow show(
+        rate, {{0, true, startUs, 1.0}, {correctionAt, true, startUs + 5e6 + correctionUs, 1.0}});
+    const std::vector<std::int16_t> samples = show.Play(12 * kRate, writer);
+    const std::vector<TDecodedLtc> frames = DecodeLtc(samples, rate);
+    ExpectConsecutive(frames, rate, 0, frames.size());
+    ASSERT_GT(frames.size(), 290u);
+    std::vector<double> errors;
+    for (const TDecodedLtc& frame : frames) {
+      if (frame.StartSample > correctionAt) {
+        errors.push_back(EdgeError(samples, frame, show));
+      }
     }
+    ASSERT_GT(errors.size(), 150u);
+    // From as late as the show moved on (288 samples for 6 ms) towards the
+    // show's edges, never in a step larger than the most pull allows in a
+    // frame.
+    EXPECT_NEAR(errors.front(), correctionUs * kRate / 1e6, 20.0) << correctionUs;
+    for (std::size_t i = 1; i < errors.size(); ++i) {
+      ASSERT_LE(std::abs(errors[i] - errors[i - 1]), MostPullPerFrame(rate) + 0.5) << correctionUs;
+    }
+    // Within a millisecond after 1.2 s (30 frames), and then on the show's
+    // edges.
+    EXPECT_LT(std::abs(errors[30]), 48.0) << correctionUs;
+    EXPECT_LT(std::abs(errors.back()), 1.0) << correctionUs;
   }
-  ASSERT_GT(errors.size(), 150u);
-  // From 6 ms (288 samples) late towards the show's edges, never in a step
-  // larger than the most pull allows in a frame.
-  EXPECT_NEAR(errors.front(), 288.0, 20.0);
-  for (std::size_t i = 1; i < errors.size(); ++i) {
-    ASSERT_LE(std::abs(errors[i] - errors[i - 1]),
-              TLtcWriter::kMostPull * SamplesPerFrame(rate) + 0.5);
-  }
-  // Within a millisecond after two seconds, and then on the show's edges.
-  EXPECT_LT(std::abs(errors[50]), 48.0);
-  EXPECT_LT(std::abs(errors.back()), 1.0);
 }
 
 // The card's reported position moves while the show runs on (Wine's waveOut
@@ -202,7 +214,8 @@ TEST(LtcWriter, PullsBackWhereOnlyTheCardsClockMoved) {
     TLtcWriter writer(rate);
     const SimulatedShow show(
         rate, {{0, true, startUs, 1.0}, {movedAt, true, startUs + 5e6 + c.movedUs, 1.0, true}});
-    // 70 ms at the most pull of 1 % take 7 s.
+    // 70 ms at the most pull of 5 % take 1.4 s, and the quarter-second pull
+    // after it a second more.
     const std::vector<std::int16_t> samples = show.Play(16 * kRate, writer);
     const std::vector<TDecodedLtc> frames = DecodeLtc(samples, rate);
     ASSERT_GT(frames.size(), 380u) << c.movedUs;
@@ -223,9 +236,7 @@ TEST(LtcWriter, PullsBackWhereOnlyTheCardsClockMoved) {
       // than the most pull allows in a frame.
       EXPECT_NEAR(errors.front(), c.movedUs * kRate / 1e6, 20.0) << c.movedUs;
       for (std::size_t i = 1; i < errors.size(); ++i) {
-        ASSERT_LE(std::abs(errors[i] - errors[i - 1]),
-                  TLtcWriter::kMostPull * SamplesPerFrame(rate) + 0.5)
-            << c.movedUs;
+        ASSERT_LE(std::abs(errors[i] - errors[i - 1]), MostPullPerFrame(rate) + 0.5) << c.movedUs;
       }
     } else {
       EXPECT_NEAR(errors.front(), 0.0, 0.5);
