@@ -55,7 +55,6 @@ from midilog import frame_number, full_frames, nearest, quarter_frame_zeros  # n
 
 SAMPLE_RATE = 48000
 SAMPLES_PER_FRAME = SAMPLE_RATE // 25
-BYTES_PER_SAMPLE = 4  # 16-bit stereo
 
 
 def percentile(values, share):
