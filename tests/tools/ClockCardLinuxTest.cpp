@@ -46,7 +46,7 @@ class ClockCard : public ::testing::Test {
   }
 
   // Opens the card as ALSA's device "card" of a configuration of its own.
-  int Open(const std::string& fields) {
+  int Open(const std::string& fields, snd_pcm_stream_t stream = SND_PCM_STREAM_PLAYBACK) {
     const std::string text = std::string("pcm_type.clockcard { lib \"") + MTC_CLOCKCARD_PLUGIN +
                              "\" }\npcm.card { type clockcard " + fields + " }\n";
     snd_input_t* input = nullptr;
@@ -61,7 +61,7 @@ class ClockCard : public ::testing::Test {
     snd_input_close(input);
     if (loaded < 0)
       return loaded;
-    return snd_pcm_open_lconf(&FPcm, "card", SND_PCM_STREAM_PLAYBACK, 0, FConfig);
+    return snd_pcm_open_lconf(&FPcm, "card", stream, 0, FConfig);
   }
   int OpenCard() { return Open("file \"" + FSamples + "\" log \"" + FLog + "\""); }
 
@@ -187,6 +187,12 @@ TEST_F(ClockCard, TakesOnlyWhatItCanPlay) {
 TEST_F(ClockCard, WantsAFileAndALog) {
   EXPECT_LT(Open("file \"" + FSamples + "\""), 0);
   EXPECT_LT(Open("log \"" + FLog + "\" speed 2"), 0);
+}
+
+// Wine looks for an input on every start: there is none.
+TEST_F(ClockCard, HasNoInput) {
+  EXPECT_EQ(Open("file \"" + FSamples + "\" log \"" + FLog + "\"", SND_PCM_STREAM_CAPTURE),
+            -ENODEV);
 }
 
 }  // namespace

@@ -259,8 +259,12 @@ SND_PCM_PLUGIN_DEFINE_FUNC(clockcard) {
     SNDERR("clockcard: unknown or bad field %s", id);
     return -EINVAL;
   }
-  if (stream != SND_PCM_STREAM_PLAYBACK || samplesPath.empty() || logPath.empty()) {
-    SNDERR("clockcard: plays only, and needs file and log");
+  // A card without an input: Wine looks for one on every start, and is
+  // told so without an error of the configuration's.
+  if (stream != SND_PCM_STREAM_PLAYBACK)
+    return -ENODEV;
+  if (samplesPath.empty() || logPath.empty()) {
+    SNDERR("clockcard: needs file and log");
     return -EINVAL;
   }
 
