@@ -204,15 +204,16 @@ void TPlayerClock::Refit() {
       const TSlopeRange data = FFit.DataSlope();
       FMap.AddFromRate(FRateHint / data.High, FRateHint / data.Low);
     }
-    if (const auto speed = FFit.LeastSquaresSlope(); speed && speed->Slope > 0.0) {
-      const double seconds = FRateHint / speed->Slope;
-      FMap.SetFromSpeed(seconds, seconds * speed->Error / speed->Slope);
-    }
-    if (const auto speed = FFit.LeastSquaresSlope(TPlayerLineFit::TSegments::Newest);
-        speed && speed->Slope > 0.0) {
-      const double seconds = FRateHint / speed->Slope;
-      FMap.SetRunSpeed(seconds, seconds * speed->Error / speed->Slope);
-    }
+    // The seconds per unit of position that the position's speed says, with
+    // its error, over every run and over this run alone.
+    const auto take = [&](TPlayerLineFit::TSegments which, auto set) {
+      if (const auto speed = FFit.LeastSquaresSlope(which); speed && speed->Slope > 0.0) {
+        const double seconds = FRateHint / speed->Slope;
+        (FMap.*set)(seconds, seconds * speed->Error / speed->Slope);
+      }
+    };
+    take(TPlayerLineFit::TSegments::All, &TMediaMap::SetFromSpeed);
+    take(TPlayerLineFit::TSegments::Newest, &TMediaMap::SetRunSpeed);
   } else {
     FFit.Refit({FRateHint * (1.0 - kSlopeSearch), FRateHint * (1.0 + kSlopeSearch)});
   }

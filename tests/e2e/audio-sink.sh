@@ -1,4 +1,5 @@
-# Sourced by the LTC checks: a sound card for Wine's real waveOut path.
+# Sourced by the LTC checks: a sound card for Wine's real waveOut path. It
+# lives in Wine's process, so there is no server to end.
 # Wine plays into ALSA (its driver chosen in the prefix); ALSA's default
 # device is, by an .asoundrc of the run's own, the clocked test card
 # (tools/clockcard: an ALSA plugin of the Linux build). It plays at 48 kHz
@@ -14,7 +15,6 @@
 #                          and AUDIO_LOG (its origin, starts and underruns)
 #   audio_sink_played S    the card has played S seconds (true or false;
 #                          for wait_until)
-#   audio_sink_stop        nothing to end: the card lives in Wine's process
 #   wine_audio_alsa        makes ALSA Wine's driver in the current prefix
 # Needs the Linux build's tools (MTC_CLOCKCARD: the plugin's path).
 
@@ -48,10 +48,6 @@ audio_sink_played() {
   local size
   size=$(stat -c %s "$AUDIO_FILE" 2>/dev/null) || return 1
   ((size >= $1 * 48000 * 4))
-}
-
-audio_sink_stop() {
-  :
 }
 
 wine_audio_alsa() {

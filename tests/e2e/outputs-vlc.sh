@@ -3,8 +3,9 @@
 # VLC (tests/vlc/vlc.sh, web interface on 127.0.0.1): MIDI on the loopback
 # output, Art-Net to a desk on 127.0.0.1 (with an offset of its own), LTC
 # through the real waveOut path into ALSA's device, the clocked test card
-# that records what it plays and when (tests/e2e/audio-sink.sh). The window's Play, a seek in the player, the
-# window's Reset, Stop, Play again (a restart) and Stop; then the packets and
+# that records what it plays and when (tests/e2e/audio-sink.sh). The
+# window's Play, a seek in the player, the window's Reset, Stop, Play again
+# (a restart) and Stop; then the packets and
 # the LTC decoded by libltc (mtc_ltcdecode) against the MIDI log's time code
 # (tests/e2e/outputs-vs-midi.py). Run through tests/e2e/run-e2e with
 # MTC_E2E_SCENARIO=outputs-vlc.sh; ends with "e2e: N passed, N failed".
@@ -38,7 +39,6 @@ finish() {
   [[ -n ${program:-} ]] && wait_until 20 gone "$program"
   [[ -n ${player:-} ]] && close_player
   vlc_stop
-  audio_sink_stop
   [[ -n ${desk:-} ]] && kill "$desk" 2>/dev/null
   echo "e2e: $checks_passed passed, $checks_failed failed"
   ((checks_failed == 0))
@@ -68,7 +68,7 @@ fi
 prepare_prefix
 wine_audio_alsa
 if ! audio_sink_start "$OUT_DIR/audio"; then
-  not_ok "outputs: a clocked sound card for Wine (the clocked test card)"
+  not_ok "outputs: the clocked test card for Wine (the linux preset builds it)"
   finish
 fi
 if ! vlc_start; then
@@ -160,9 +160,9 @@ check "outputs: LTC edges against MIDI, p99 within a frame of their median ($(va
   at_most 40 "$(value ltc_vs_midi_p99_ms)"
 check "outputs: and 2 s after the jumps within half a frame ($(value ltc_vs_midi_steady_p99_ms))" \
   at_most 20 "$(value ltc_vs_midi_steady_p99_ms)"
-# A shift of that reported clock by more than half a frame makes the LTC
-# start afresh, a frame left out or played twice: three times in two minutes
-# of bench/outputs, which counts them against a goal of none; this run plays
+# A shift of that reported clock by more than two frames makes the LTC
+# start afresh, a frame left out or played twice: none in ten minutes of
+# bench/outputs, which counts them against a goal of none; this run plays
 # some 25 s and allows three. Where the card ran dry (ltc_card_underruns:
 # the sound path gave it nothing in time; with PulseAudio behind it for
 # some 2 s now and then), the LTC starts afresh on the show's clock after

@@ -128,7 +128,8 @@ TEST_F(ClockCard, RecordsWhatItPlayedOneSamplePerSampleTime) {
   ASSERT_EQ(snd_pcm_prepare(FPcm), 0);
   const std::int64_t beforeUs = NowUs();
   Write(Ramp(10'001, 2400));
-  ASSERT_EQ(snd_pcm_start(FPcm) == 0 || snd_pcm_state(FPcm) == SND_PCM_STATE_RUNNING, true);
+  // The write began it once the buffer was full, or this does.
+  ASSERT_TRUE(snd_pcm_start(FPcm) == 0 || snd_pcm_state(FPcm) == SND_PCM_STATE_RUNNING);
   const std::int64_t afterUs = NowUs();
   ASSERT_EQ(snd_pcm_drain(FPcm), 0);
   snd_pcm_close(FPcm);

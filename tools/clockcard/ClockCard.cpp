@@ -60,9 +60,11 @@ struct TClockCard {
   // Samples recorded (and so played) since the origin.
   std::uint64_t Recorded = 0;
   // Samples played since the last prepare: the DMA pointer.
-  std::uint64_t Pointer = 0;
-  bool Running = false;
-  bool RanDry = false;
+  std::uint64_t PlayedSincePrepare = 0;
+  // Dry: the writer gave it nothing in time, and it plays silence until it
+  // is prepared and started again.
+  enum class TState { Stopped, Running, Dry };
+  TState State = TState::Stopped;
 
   void Note(const char* what) {
     std::fprintf(Log, "%s %llu %lld\n", what, static_cast<unsigned long long>(Recorded),
@@ -85,7 +87,7 @@ struct TClockCard {
   }
   // Plays what is due; a writer that fell behind leaves the card dry.
   void PlayOn() {
-    if (!Running)
+    if (State != TState::Running)
       return;
     const std::uint64_t due = DueByNow();
     if (due <= Recorded)
@@ -98,15 +100,14 @@ struct TClockCard {
     std::fwrite(bytes.data(), 1, bytes.size(), Samples);
     Pending.erase(Pending.begin(), end);
     Recorded += played;
-    Pointer += played;
+    PlayedSincePrepare += played;
     if (Recorded / kRate != (Recorded - played) / kRate) {
       std::fprintf(Log, "fill %llu %lld %zu\n", static_cast<unsigned long long>(Recorded),
                    static_cast<long long>(NowNs() / 1000), Pending.size() / kFrameBytes);
     }
     if (played < wanted) {
       Note("underrun");
-      Running = false;
-      RanDry = true;
+      State = TState::Dry;
     }
   }
 };
@@ -126,18 +127,18 @@ int Start(snd_pcm_ioplug_t* io) {
     if (due > card.Recorded)
       card.RecordSilence(due - card.Recorded);
   }
-  card.Running = true;
-  card.RanDry = false;
+  card.State = TClockCard::TState::Running;
   card.Note("start");
   return 0;
 }
 
+// Drop or the end of a drain: what was not yet played is never heard.
 int Stop(snd_pcm_ioplug_t* io) {
   TClockCard& card = CardOf(io);
   card.PlayOn();
-  if (card.Running)
+  if (card.State == TClockCard::TState::Running)
     card.Note("stop");
-  card.Running = false;
+  card.State = TClockCard::TState::Stopped;
   card.Pending.clear();
   return 0;
 }
@@ -145,9 +146,9 @@ int Stop(snd_pcm_ioplug_t* io) {
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
   TClockCard& card = CardOf(io);
   card.PlayOn();
-  if (card.RanDry)
+  if (card.State == TClockCard::TState::Dry)
     return -EPIPE;
-  return static_cast<snd_pcm_sframes_t>(card.Pointer % io->buffer_size);
+  return static_cast<snd_pcm_sframes_t>(card.PlayedSincePrepare % io->buffer_size);
 }
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
@@ -162,8 +163,8 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
 int Prepare(snd_pcm_ioplug_t* io) {
   TClockCard& card = CardOf(io);
   card.Pending.clear();
-  card.Pointer = 0;
-  card.RanDry = false;
+  card.PlayedSincePrepare = 0;
+  card.State = TClockCard::TState::Stopped;
   std::fprintf(card.Log, "prepare %lu %lu\n", static_cast<unsigned long>(io->buffer_size),
                static_cast<unsigned long>(io->period_size));
   return 0;
@@ -171,19 +172,19 @@ int Prepare(snd_pcm_ioplug_t* io) {
 
 int PollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int count,
                 unsigned short* revents) {
-  std::uint64_t ticks = 0;
-  if (count > 0 && (fds[0].revents & POLLIN) && read(io->poll_fd, &ticks, sizeof ticks) < 0) {
-    // Nothing to read: no tick since the last look.
+  const bool ticked = count > 0 && (fds[0].revents & POLLIN);
+  if (ticked) {
+    // The timer's count of ticks; none to read when another look took it.
+    std::uint64_t ticks = 0;
+    [[maybe_unused]] const ssize_t taken = read(io->poll_fd, &ticks, sizeof ticks);
   }
-  *revents = count > 0 && (fds[0].revents & POLLIN) ? POLLOUT : 0;
+  *revents = ticked ? POLLOUT : 0;
   return 0;
 }
 
 int Close(snd_pcm_ioplug_t* io) {
+  Stop(io);
   TClockCard* card = &CardOf(io);
-  card->PlayOn();
-  if (card->Running)
-    card->Note("stop");
   std::fclose(card->Samples);
   std::fclose(card->Log);
   close(io->poll_fd);
