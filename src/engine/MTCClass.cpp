@@ -154,11 +154,15 @@ void TMTC::StopAndZero() {
     FTime = {};
     FPiece = 0;
   }
-  for (int i = 0; i < kStopPieces; ++i) {
+  // The zero pieces tell the receivers where the time code stands; they are
+  // not a stream that moves on, so the generator stays at 00:00:00:00 and
+  // piece 0 throughout, and the show's clock that the other outputs read
+  // holds at zero while they go out.
+  const TMTCTime zero{};
+  for (int piece = 0; piece < kStopPieces; ++piece) {
     {
       std::lock_guard guard(FTickLock);
-      SendQuarterFrame();
-      FTime.Frames = 0;
+      SendShortMessage(QuarterFrameMessage(zero, static_cast<std::uint8_t>(piece), FRate));
     }
     Sleep(kStopPauseMs);
   }

@@ -6,9 +6,16 @@ std::optional<TArtTimeCode> TArtNetSchedule::Due(const TShowReading& reading,
   const bool changed = !FLast || FLast->Frame != frame ||
                        FLast->Reading.Running != reading.Running ||
                        FLast->Reading.Rate != reading.Rate;
-  if (!changed) {
+  if (!changed || TookBackWithinAFrame(frame, reading)) {
     return std::nullopt;
   }
   FLast = TSent{frame, reading};
   return TArtTimeCode{TimeOfFrameNumber(frame, reading.Rate), reading.Rate, streamId};
+}
+
+bool TArtNetSchedule::TookBackWithinAFrame(std::int64_t frame, const TShowReading& reading) const {
+  if (!FLast || !FLast->Reading.Running || !reading.Running || FLast->Reading.Rate != reading.Rate) {
+    return false;
+  }
+  return FLast->Frame - frame == 1;
 }

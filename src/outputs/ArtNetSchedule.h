@@ -3,7 +3,12 @@
 // show's clock, and one at once when the show jumps to another frame (a seek,
 // a Reset), starts, stops or changes its rate; while it stands, nothing more.
 // Desks take a packet for the frame it names from the moment it arrives, so
-// a packet is never sent early or twice for one frame.
+// a packet is never sent early or twice for one frame. While following, the
+// show's line moves by a few milliseconds as the player's clock is learnt;
+// one taken back across a frame's beginning is not a jump: the desk keeps the
+// frame it has until the next one begins, as the MIDI time code waits for
+// its next piece, rather than being sent the frame before and then that one
+// again.
 #include <optional>
 
 #include "outputs/ArtTimeCode.h"
@@ -22,5 +27,9 @@ class TArtNetSchedule {
     std::int64_t Frame;
     TShowReading Reading;
   };
+  // Running at one rate, the reading lies in the frame before the one sent
+  // last.
+  bool TookBackWithinAFrame(std::int64_t frame, const TShowReading& reading) const;
+
   std::optional<TSent> FLast;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "engine/TimeCodePrinter.h"
 
 namespace {
@@ -35,6 +40,56 @@ TEST(ArtNetSchedule, AJumpGoesOutAtOnceWithinAFrame) {
   EXPECT_EQ(jumped->Time, (TMTCTime{0, 0, 3, 15}));
   EXPECT_FALSE(schedule.Due(Running(3'611'000), 0).has_value());
 }
+
+// The show's line moved while following: by how much, and from how far into
+// frame 5 (200 ms at 25), with what the desk is sent at once and then over
+// the next 100 ms of the show.
+struct TLineMove {
+  const char* name;
+  std::int64_t intoFrameUs;
+  std::int64_t moveUs;
+  std::optional<int> atOnce;
+  std::vector<int> after;
+};
+
+void PrintTo(const TLineMove& move, std::ostream* out) { *out << move.name; }
+
+class ArtNetScheduleLineMove : public testing::TestWithParam<TLineMove> {};
+
+TEST_P(ArtNetScheduleLineMove, BackWithinAFrameHoldsForwardSkipsAndBeyondAFrameJumps) {
+  const TLineMove& move = GetParam();
+  TArtNetSchedule schedule;
+  schedule.Due(Running(195'000), 0);
+  const std::int64_t before = 200'000 + move.intoFrameUs;
+  ASSERT_TRUE(schedule.Due(Running(200'000), 0).has_value());
+  schedule.Due(Running(before), 0);
+  std::optional<int> atOnce;
+  if (const auto due = schedule.Due(Running(before + move.moveUs), 0)) {
+    atOnce = due->Time.Frames;
+  }
+  EXPECT_EQ(atOnce, move.atOnce);
+  std::vector<int> after;
+  for (std::int64_t us = before + move.moveUs + 1000; us <= before + move.moveUs + 100'000;
+       us += 1000) {
+    if (const auto due = schedule.Due(Running(us), 0)) {
+      after.push_back(due->Time.Frames);
+    }
+  }
+  EXPECT_EQ(after, move.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ArtNetScheduleLineMove,
+    testing::Values(
+        // 6 ms back, 2 ms after frame 5 began: 5 stays, 6 goes when it begins.
+        TLineMove{"BackAcrossTheEdge", 2'000, -6'000, std::nullopt, {6, 7}},
+        TLineMove{"BackWithinTheFrame", 20'000, -6'000, std::nullopt, {6, 7}},
+        TLineMove{"BackByAlmostAFrame", 1'000, -40'000, std::nullopt, {6}},
+        // Beyond a frame it is a jump back, sent at once.
+        TLineMove{"BackBeyondAFrame", 1'000, -50'000, 3, {4, 5, 6}},
+        TLineMove{"ForwardAcrossTheEdge", 36'000, 6'000, 6, {7, 8}},
+        TLineMove{"ForwardPastAFrame", 10'000, 75'000, 7, {8, 9}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArtNetSchedule, AStopIsSentOnceWithTheTimeHeld) {
   TArtNetSchedule schedule;

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "engine/SimulatedGenerator.h"
 #include "engine/TimeCodePrinter.h"
 #include "transport/Transport.h"
@@ -72,6 +77,39 @@ TEST_F(ShowClockTest, AResetWhileRunningAnchorsAgainAtTheNextPieceAndStopHoldsAt
   transport.Stop();
   EXPECT_FALSE(transport.ShowClock().Running());
   EXPECT_EQ(transport.ShowClock().TimeCodeUsAt(PerformanceMicroseconds()), 0);
+}
+
+TEST_F(ShowClockTest, WhileAStopsZeroPiecesGoOutTheShowHoldsAtZero) {
+  TMTC mtc(0);
+  TTransport transport(mtc, [](std::int32_t) {});
+  ASSERT_EQ(transport.PlayPause(), std::optional<bool>(true));
+  Tick(mtc, 57);
+  // The pieces go out 10 ms apart in real time; a reader on another thread
+  // sees the show between them, as the Art-Net and LTC outputs do. The zero
+  // cycle's later pieces stand for times up to 70 ms, and a desk sent those
+  // would go from the stop's 0 to frame 1 and back to 0.
+  std::atomic<bool> stopped{false};
+  std::vector<std::int64_t> held;  // each time the held time changed
+  std::thread reader([&] {
+    while (!stopped) {
+      const TShowClock clock = transport.ShowClock();
+      if (!clock.Running() && (held.empty() || held.back() != clock.TimeCodeUsAt(0))) {
+        held.push_back(clock.TimeCodeUsAt(0));
+      }
+      std::this_thread::yield();
+    }
+  });
+  transport.Stop();
+  stopped = true;
+  reader.join();
+  // Held where the stream stopped (57 pieces), if the reader came in time to
+  // see it, then at zero.
+  if (held.size() == 2) {
+    EXPECT_EQ(held.front(), 570'000);
+  }
+  EXPECT_LE(held.size(), 2u) << "the show moved while the zero pieces went out";
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(held.back(), 0);
 }
 
 TEST_F(ShowClockTest, FollowingItIsTheTargetAndNeverBelowZero) {
