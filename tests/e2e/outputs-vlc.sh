@@ -135,6 +135,8 @@ check "outputs: Art-Net less its offset, median against MIDI within 3 ms ($(valu
   at_most 3 "$(python3 -c 'import sys; print(abs(float(sys.argv[1])))' "$(value artnet_vs_midi_p50_ms)" 2>/dev/null || echo nan)"
 check "outputs: Art-Net p99 against MIDI within 20 ms ($(value artnet_vs_midi_p99_ms))" \
   at_most 20 "$(value artnet_vs_midi_p99_ms)"
+check "outputs: Art-Net went back a frame only where the show jumped ($(value artnet_steps_back) times else)" \
+  at_most 0 "$(value artnet_steps_back)"
 # Less what the show ran through while the card ran dry.
 total=$(value ltc_frames_expected)
 dry=$(value ltc_frames_while_dry)

@@ -17,7 +17,9 @@ second of a moment is the show's line then. Prints name: value lines:
 
   artnet_*: each packet (less its offset) against quarter frame 0 of the
             same frame, but for those within 150 ms of a full frame (a
-            jump's): p50 signed, p99 and max of the size, in ms
+            jump's): p50 signed, p99 and max of the size, in ms;
+            artnet_steps_back: packets naming a frame before the last one
+            sent, but for one at each jump
   ltc_latency_ms: how much later than the MIDI time code's the LTC's frame
             edges were heard, the median (the sound path's own delay that the
             program is not told of: Wine reports the samples it handed on)
@@ -164,6 +166,22 @@ def main():
     print_value("artnet_vs_midi_p50_ms", percentile(artnet, 0.5))
     print_value("artnet_vs_midi_p99_ms", percentile([abs(g) for g in artnet], 0.99))
     print_value("artnet_vs_midi_max_ms", max((abs(g) for g in artnet), default=float("nan")))
+    # A desk must see the time code go back only where the show jumped: one
+    # such packet per full frame of the MIDI time code, near it and naming its
+    # frame. Any other is a fault (the frame before sent after a small
+    # correction of the line, the stop's zero left and come back to). The
+    # same frame again is a start or a stop where it stood.
+    jumps_left = list(full)
+    steps_back = 0
+    for (_, before), (us, frame) in zip(packets, packets[1:]):
+        if frame >= before:
+            continue
+        jump = next((j for j in jumps_left if j[1] == frame and abs(j[0] - us) <= 150_000), None)
+        if jump is None:
+            steps_back += 1
+        else:
+            jumps_left.remove(jump)
+    print_value("artnet_steps_back", steps_back, "%d")
 
     origin, rate, dry = card_of(args.card)
     if origin is None:
