@@ -14,7 +14,8 @@ std::optional<TArtTimeCode> TArtNetSchedule::Due(const TShowReading& reading,
 }
 
 bool TArtNetSchedule::TookBackWithinAFrame(std::int64_t frame, const TShowReading& reading) const {
-  if (!FLast || !FLast->Reading.Running || !reading.Running || FLast->Reading.Rate != reading.Rate) {
+  if (!FLast || !FLast->Reading.Running || !reading.Running ||
+      FLast->Reading.Rate != reading.Rate) {
     return false;
   }
   return FLast->Frame - frame == 1;

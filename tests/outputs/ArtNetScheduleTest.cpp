@@ -52,7 +52,9 @@ struct TLineMove {
   std::vector<int> after;
 };
 
-void PrintTo(const TLineMove& move, std::ostream* out) { *out << move.name; }
+void PrintTo(const TLineMove& move, std::ostream* out) {
+  *out << move.name;
+}
 
 class ArtNetScheduleLineMove : public testing::TestWithParam<TLineMove> {};
 
@@ -78,18 +80,17 @@ TEST_P(ArtNetScheduleLineMove, BackWithinAFrameHoldsForwardSkipsAndBeyondAFrameJ
   EXPECT_EQ(after, move.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ArtNetScheduleLineMove,
-    testing::Values(
-        // 6 ms back, 2 ms after frame 5 began: 5 stays, 6 goes when it begins.
-        TLineMove{"BackAcrossTheEdge", 2'000, -6'000, std::nullopt, {6, 7}},
-        TLineMove{"BackWithinTheFrame", 20'000, -6'000, std::nullopt, {6, 7}},
-        TLineMove{"BackByAlmostAFrame", 1'000, -40'000, std::nullopt, {6}},
-        // Beyond a frame it is a jump back, sent at once.
-        TLineMove{"BackBeyondAFrame", 1'000, -50'000, 3, {4, 5, 6}},
-        TLineMove{"ForwardAcrossTheEdge", 36'000, 6'000, 6, {7, 8}},
-        TLineMove{"ForwardPastAFrame", 10'000, 75'000, 7, {8, 9}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, ArtNetScheduleLineMove,
+                         testing::Values(
+                             // 6 ms back, 2 ms after frame 5 began: 5 stays, 6 goes when it begins.
+                             TLineMove{"BackAcrossTheEdge", 2'000, -6'000, std::nullopt, {6, 7}},
+                             TLineMove{"BackWithinTheFrame", 20'000, -6'000, std::nullopt, {6, 7}},
+                             TLineMove{"BackByAlmostAFrame", 1'000, -40'000, std::nullopt, {6}},
+                             // Beyond a frame it is a jump back, sent at once.
+                             TLineMove{"BackBeyondAFrame", 1'000, -50'000, 3, {4, 5, 6}},
+                             TLineMove{"ForwardAcrossTheEdge", 36'000, 6'000, 6, {7, 8}},
+                             TLineMove{"ForwardPastAFrame", 10'000, 75'000, 7, {8, 9}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArtNetSchedule, AStopIsSentOnceWithTheTimeHeld) {
   TArtNetSchedule schedule;
