@@ -27,9 +27,5 @@ class TArtNetSchedule {
     std::int64_t Frame;
     TShowReading Reading;
   };
-  // Running at one rate, the reading lies in the frame before the one sent
-  // last.
-  bool TookBackWithinAFrame(std::int64_t frame, const TShowReading& reading) const;
-
   std::optional<TSent> FLast;
 };

@@ -92,8 +92,9 @@ TEST_F(ShowClockTest, WhileAStopsZeroPiecesGoOutTheShowHoldsAtZero) {
   std::thread reader([&] {
     while (!stopped) {
       const TShowClock clock = transport.ShowClock();
-      if (!clock.Running() && (held.empty() || held.back() != clock.TimeCodeUsAt(0))) {
-        held.push_back(clock.TimeCodeUsAt(0));
+      const std::int64_t at = clock.TimeCodeUsAt(0);
+      if (!clock.Running() && (held.empty() || held.back() != at)) {
+        held.push_back(at);
       }
       std::this_thread::yield();
     }
